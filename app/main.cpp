@@ -1,0 +1,11 @@
+// Program entry: the tablet's window, the kit's runner and the application object.
+#include "ofAppRunner.h"
+#include "ofxWebOSAppWindow.h"
+#include "testApp.h"
+
+int main() {
+  ofxWebOSAppWindow window;
+  ofSetupOpenGL(&window, 1024, 768, OF_WINDOW);
+  ofRunApp(new testApp());
+  return 0;
+}

@@ -1,0 +1,134 @@
+#include "testApp.h"
+
+#include "Tweenzor.h"
+#include "fontManager.h"
+#include "imageManager.h"
+#include "loadingScreen.h"
+#include "ofMain.h"
+#include "selectAGame.h"
+#include "selectASeason.h"
+#include "selectATeam.h"
+#include "singleGame.h"
+#include "zephlinController.h"
+
+void testApp::setup() {
+  ofRegisterTouchEvents(this);
+  ofSetCircleResolution(200);
+  ofSetBackgroundAuto(false);
+  ofBackground(0, 0, 0, 255);
+  ofSetFrameRate(60);
+  screenBorder.loadImages();
+  background.loadImage("images/bg.png");
+  initialized = false;
+  readyToInit = false;
+}
+
+void testApp::init() {
+  images = imageManager::getInstance();
+  fonts = fontManager::getInstance();
+  controller = zephlinController::getInstance();
+  loading = loadingScreen::getInstance();
+
+  teamView = new selectATeam();
+  views.push_back(teamView);
+  seasonView = new selectASeason();
+  views.push_back(seasonView);
+  gameView = new selectAGame();
+  views.push_back(gameView);
+  singleGameView = new singleGame();
+  views.push_back(singleGameView);
+  for (baseView* view : views) view->setup();
+
+  controller->setViewTeams();
+  menuButton.setup(&menu);
+  menu.setup();
+  Tweenzor::init();
+  initialized = true;
+}
+
+void testApp::update() {
+  if (!initialized) {
+    if (!readyToInit) return;
+    init();
+    update();
+    return;
+  }
+  if (controller->isShowingMainMenu()) {
+    menu.update();
+    return;
+  }
+  Tweenzor::update();
+  if (controller->getViewChanged(true)) {
+    deactivateViews();
+    views[controller->getCurView()]->activate();
+  }
+  views[controller->getCurView()]->update();
+}
+
+void testApp::draw() {
+  ofSetColor(255, 255, 255, 255);
+  ofDisableAlphaBlending();
+  background.draw(0, 0);
+  ofEnableAlphaBlending();
+
+  if (initialized && !controller->getViewChanged(false)) {
+    if (controller->isShowingMainMenu()) {
+      menu.draw();
+    } else {
+      views[controller->getCurView()]->draw();
+      menuButton.draw();
+    }
+  }
+
+  ofSetColor(255, 255, 255, 255);
+  screenBorder.draw();
+  if (!initialized) readyToInit = true;
+}
+
+void testApp::exit() {}
+
+void testApp::deactivateViews() {
+  for (baseView* view : views) view->deactivate();
+}
+
+bool testApp::changePending() {
+  return controller->getViewChanged(false) || controller->getSubViewChanged(false);
+}
+
+void testApp::routeTouch(ofTouchEventArgs& touch, TouchKind kind) {
+  // The window drops touches until init has run, so the singletons are set here.
+  if (touch.id == 0 && !changePending()) {
+    if (controller->isShowingMainMenu()) {
+      switch (kind) {
+        case TouchKind::down: menu.touchDown(touch); break;
+        case TouchKind::moved: menu.touchMoved(touch); break;
+        case TouchKind::up: menu.touchUp(touch); break;
+      }
+      return;
+    }
+    baseView* view = views[controller->getCurView()];
+    switch (kind) {
+      case TouchKind::down: view->touchDown(touch); menuButton.touchDown(touch); break;
+      case TouchKind::moved: view->touchMoved(touch); menuButton.touchMoved(touch); break;
+      case TouchKind::up: view->touchUp(touch); menuButton.touchUp(touch); break;
+    }
+    return;
+  }
+  switch (kind) {
+    case TouchKind::down: loading->touchDown(touch); break;
+    case TouchKind::moved: loading->touchMoved(touch); break;
+    case TouchKind::up: loading->touchUp(touch); break;
+  }
+}
+
+void testApp::touchDown(ofTouchEventArgs& touch) { if (initialized) routeTouch(touch, TouchKind::down); }
+void testApp::touchMoved(ofTouchEventArgs& touch) { if (initialized) routeTouch(touch, TouchKind::moved); }
+void testApp::touchUp(ofTouchEventArgs& touch) { if (initialized) routeTouch(touch, TouchKind::up); }
+
+void testApp::touchDoubleTap(ofTouchEventArgs& touch) {
+  if (!initialized) return;
+  if (touch.id == 0 && !changePending() && !controller->isShowingMainMenu())
+    views[controller->getCurView()]->touchDoubleTap(touch);
+}
+
+void testApp::touchCancelled(ofTouchEventArgs&) {}

@@ -1,0 +1,61 @@
+// The application object: hosts everything on screen, defers heavy start-up to the first update after
+// the first frame, switches views through the controller and routes touches.
+#pragma once
+#include <vector>
+
+#include "baseView.h"
+#include "border.h"
+#include "mainMenu.h"
+#include "ofxKolmoImageTexture.h"
+#include "ofxWebOSApp.h"
+#include "showMainMenuButton.h"
+
+class selectATeam;
+class selectASeason;
+class selectAGame;
+class singleGame;
+class zephlinController;
+class imageManager;
+class fontManager;
+class loadingScreen;
+
+class testApp : public ofxWebOSApp {
+ public:
+  void setup() override;
+  void update() override;
+  void draw() override;
+  void exit() override;
+
+  void init();
+  void deactivateViews();
+
+  void touchDown(ofTouchEventArgs& touch) override;
+  void touchMoved(ofTouchEventArgs& touch) override;
+  void touchUp(ofTouchEventArgs& touch) override;
+  void touchDoubleTap(ofTouchEventArgs& touch) override;
+  void touchCancelled(ofTouchEventArgs& touch) override;
+
+  bool isInitialized() const { return initialized; }
+  const std::vector<baseView*>& getViews() const { return views; }
+
+ private:
+  enum class TouchKind { down, moved, up };
+  void routeTouch(ofTouchEventArgs& touch, TouchKind kind);
+  bool changePending();
+
+  ofxKolmoImageTexture background;
+  border screenBorder;
+  bool readyToInit = false;
+  bool initialized = false;
+  showMainMenuButton menuButton;
+  mainMenu menu;
+  selectATeam* teamView = nullptr;
+  selectASeason* seasonView = nullptr;
+  selectAGame* gameView = nullptr;
+  singleGame* singleGameView = nullptr;
+  std::vector<baseView*> views;
+  zephlinController* controller = nullptr;
+  imageManager* images = nullptr;
+  fontManager* fonts = nullptr;
+  loadingScreen* loading = nullptr;
+};

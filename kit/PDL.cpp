@@ -1,0 +1,4 @@
+#include "PDL.h"
+
+PDL_Err PDL_Init(unsigned int) { return PDL_NOERROR; }
+void PDL_Quit() {}

@@ -1,0 +1,80 @@
+#include "ofAppRunner.h"
+
+#include <FreeImage.h>
+
+#include <cstdlib>
+
+#include "ofMath.h"
+#include "ofUtils.h"
+
+namespace {
+// The window lives on main's stack: the kit holds it without ever deleting it.
+ofPtr<ofAppBaseWindow> gWindow;
+ofPtr<ofBaseApp> gApp;
+
+void exitHandler() {
+  FreeImage_DeInitialise();
+  ofNotifyExit();
+}
+}  // namespace
+
+ofCoreEvents& ofEvents() {
+  // Never destroyed: exit handlers still send the exit event after static destruction has begun.
+  static ofCoreEvents* events = new ofCoreEvents();
+  return *events;
+}
+
+void ofNotifySetup() {
+  ofEventArgs args;
+  if (gApp) gApp->setup();
+  ofNotifyEvent(ofEvents().setup, args);
+}
+
+void ofNotifyUpdate() {
+  ofEventArgs args;
+  if (gApp) gApp->update();
+  ofNotifyEvent(ofEvents().update, args);
+}
+
+void ofNotifyDraw() {
+  ofEventArgs args;
+  if (gApp) gApp->draw();
+  ofNotifyEvent(ofEvents().draw, args);
+}
+
+void ofNotifyExit() {
+  ofEventArgs args;
+  if (gApp) gApp->exit();
+  ofNotifyEvent(ofEvents().exit, args);
+}
+
+void ofSetupOpenGL(ofAppBaseWindow* window, int w, int h, int screenMode) {
+  gWindow = ofPtr<ofAppBaseWindow>(window, [](ofAppBaseWindow*) {});
+  window->setupOpenGL(w, h, screenMode);
+}
+
+ofPtr<ofBaseApp> ofPrepareApp(ofBaseApp* app) {
+  gApp = ofPtr<ofBaseApp>(app);
+  FreeImage_Initialise();
+  std::atexit(exitHandler);
+  if (gWindow) gWindow->initializeWindow();
+  ofSeedRandom();
+  ofResetElapsedTimeCounter();
+  return gApp;
+}
+
+void ofRunApp(ofBaseApp* app) {
+  ofPtr<ofBaseApp> owned = ofPrepareApp(app);
+  if (gWindow) gWindow->runAppViaInfiniteLoop(owned);
+}
+
+ofBaseApp* ofGetAppPtr() { return gApp.get(); }
+ofAppBaseWindow* ofGetWindowPtr() { return gWindow.get(); }
+void ofSetFrameRate(int targetRate) { if (gWindow) gWindow->setFrameRate(static_cast<float>(targetRate)); }
+float ofGetFrameRate() { return gWindow ? gWindow->getFrameRate() : 0.f; }
+int ofGetFrameNum() { return gWindow ? gWindow->getFrameNum() : 0; }
+// Layouts are written for the tablet's screen; without a window they still see it.
+int ofGetWidth() { return gWindow ? gWindow->getWidth() : 1024; }
+int ofGetHeight() { return gWindow ? gWindow->getHeight() : 768; }
+void ofHideCursor() { if (gWindow) gWindow->hideCursor(); }
+void ofShowCursor() { if (gWindow) gWindow->showCursor(); }

@@ -1,0 +1,170 @@
+#include "ofGraphics.h"
+
+#include <cmath>
+
+#include "ofAppRunner.h"
+#include "ofConstants.h"
+#include "ofGLES.h"
+
+namespace {
+float gBg[4] = {0.784f, 0.784f, 0.784f, 1.f};
+bool gClearBg = true;
+float gColor[4] = {255, 255, 255, 255};
+bool gFill = true;
+int gCircleResolution = 22;
+ofRectMode gRectMode = OF_RECTMODE_CORNER;
+std::vector<float> gShape;
+std::vector<float> gCircleCache;  // unit circle for the current resolution
+
+void drawVertices(const float* xy, int count, GLenum mode) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, xy);
+  glDrawArrays(mode, 0, count);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+const std::vector<float>& unitCircle() {
+  if (static_cast<int>(gCircleCache.size()) != gCircleResolution * 2) {
+    gCircleCache.resize(gCircleResolution * 2);
+    for (int i = 0; i < gCircleResolution; ++i) {
+      double a = TWO_PI * i / gCircleResolution;
+      gCircleCache[2 * i] = static_cast<float>(std::cos(a));
+      gCircleCache[2 * i + 1] = static_cast<float>(std::sin(a));
+    }
+  }
+  return gCircleCache;
+}
+}  // namespace
+
+void ofBackground(int r, int g, int b, int a) {
+  gBg[0] = r / 255.f;
+  gBg[1] = g / 255.f;
+  gBg[2] = b / 255.f;
+  gBg[3] = a / 255.f;
+  glClearColor(gBg[0], gBg[1], gBg[2], gBg[3]);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ofSetBackgroundAuto(bool automatic) { gClearBg = automatic; }
+bool ofbClearBg() { return gClearBg; }
+float* ofBgColorPtr() { return gBg; }
+
+void ofClear(float r, float g, float b, float a) {
+  glClearColor(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ofViewport(float x, float y, float w, float h, bool invertY) {
+  if (w == 0) w = static_cast<float>(ofGetWidth());
+  if (h == 0) h = static_cast<float>(ofGetHeight());
+  if (invertY) y = ofGetHeight() - (y + h);
+  glViewport(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+}
+
+void ofSetupScreen() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrthof(0, static_cast<GLfloat>(ofGetWidth()), static_cast<GLfloat>(ofGetHeight()), 0, -1000, 1000);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void ofSetColor(int r, int g, int b, int a) {
+  gColor[0] = static_cast<float>(r);
+  gColor[1] = static_cast<float>(g);
+  gColor[2] = static_cast<float>(b);
+  gColor[3] = static_cast<float>(a);
+  glColor4f(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
+}
+
+void ofSetColor(int gray) { ofSetColor(gray, gray, gray, 255); }
+
+void ofSetHexColor(int hexColor) { ofSetColor((hexColor >> 16) & 0xff, (hexColor >> 8) & 0xff, hexColor & 0xff, 255); }
+
+const float* ofGetCurrentColor() { return gColor; }
+
+void ofEnableAlphaBlending() {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void ofDisableAlphaBlending() { glDisable(GL_BLEND); }
+void ofEnableSmoothing() { glEnable(GL_LINE_SMOOTH); }
+void ofDisableSmoothing() { glDisable(GL_LINE_SMOOTH); }
+
+void ofPushMatrix() { glPushMatrix(); }
+void ofPopMatrix() { glPopMatrix(); }
+void ofTranslate(float x, float y, float z) { glTranslatef(x, y, z); }
+void ofScale(float x, float y, float z) { glScalef(x, y, z); }
+void ofRotate(float degrees, float ax, float ay, float az) { glRotatef(degrees, ax, ay, az); }
+void ofRotate(float degrees) { glRotatef(degrees, 0, 0, 1); }
+void ofRotateZ(float degrees) { glRotatef(degrees, 0, 0, 1); }
+
+void ofFill() { gFill = true; }
+void ofNoFill() { gFill = false; }
+bool ofGetFill() { return gFill; }
+void ofSetCircleResolution(int resolution) { gCircleResolution = resolution < 3 ? 3 : resolution; }
+int ofGetCircleResolution() { return gCircleResolution; }
+void ofSetLineWidth(float width) { glLineWidth(width); }
+void ofSetRectMode(ofRectMode mode) { gRectMode = mode; }
+
+void ofRect(float x, float y, float w, float h) {
+  if (gRectMode == OF_RECTMODE_CENTER) {
+    x -= w / 2;
+    y -= h / 2;
+  }
+  if (gFill) {
+    const float v[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
+    drawVertices(v, 4, GL_TRIANGLE_STRIP);
+  } else {
+    const float v[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+    drawVertices(v, 4, GL_LINE_LOOP);
+  }
+}
+
+void ofEllipse(float x, float y, float w, float h) {
+  const std::vector<float>& unit = unitCircle();
+  std::vector<float> v(unit.size());
+  for (size_t i = 0; i < unit.size(); i += 2) {
+    v[i] = x + unit[i] * w / 2;
+    v[i + 1] = y + unit[i + 1] * h / 2;
+  }
+  drawVertices(v.data(), static_cast<int>(v.size() / 2), gFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
+}
+
+void ofCircle(float x, float y, float radius) { ofEllipse(x, y, radius * 2, radius * 2); }
+
+void ofLine(float x1, float y1, float x2, float y2) {
+  const float v[4] = {x1, y1, x2, y2};
+  drawVertices(v, 2, GL_LINES);
+}
+
+void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
+  const float v[6] = {x1, y1, x2, y2, x3, y3};
+  drawVertices(v, 3, gFill ? GL_TRIANGLES : GL_LINE_LOOP);
+}
+
+void ofBeginShape() { gShape.clear(); }
+
+void ofVertex(float x, float y) {
+  gShape.push_back(x);
+  gShape.push_back(y);
+}
+
+void ofEndShape(bool close) {
+  int count = static_cast<int>(gShape.size() / 2);
+  if (count < 2) return;
+  GLenum mode = gFill ? GL_TRIANGLE_FAN : (close ? GL_LINE_LOOP : GL_LINE_STRIP);
+  drawVertices(gShape.data(), count, mode);
+}
+
+std::vector<uint8_t> ofReadScreenPixels(int x, int y, int w, int h) {
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+  std::vector<uint8_t> flipped(rows.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, ofGetHeight() - (y + h), w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  for (int row = 0; row < h; ++row)
+    std::copy(flipped.begin() + static_cast<size_t>(h - 1 - row) * w * 4,
+              flipped.begin() + static_cast<size_t>(h - row) * w * 4, rows.begin() + static_cast<size_t>(row) * w * 4);
+  return rows;
+}

@@ -1,0 +1,57 @@
+// The kit's drawing calls: background and clearing, colour, blending, the matrix stack and basic shapes.
+// Everything is drawn through the OpenGL ES 1.x subset (client vertex arrays, no immediate mode).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+enum ofRectMode { OF_RECTMODE_CORNER = 0, OF_RECTMODE_CENTER = 1 };
+
+void ofBackground(int r, int g, int b, int a = 255);
+void ofSetBackgroundAuto(bool automatic);
+bool ofbClearBg();
+float* ofBgColorPtr();
+void ofClear(float r, float g, float b, float a = 0);
+
+void ofViewport(float x = 0, float y = 0, float w = 0, float h = 0, bool invertY = true);
+// A y-down pixel projection of the window: (0,0) top left.
+void ofSetupScreen();
+
+void ofSetColor(int r, int g, int b, int a = 255);
+void ofSetColor(int gray);
+void ofSetHexColor(int hexColor);
+// The colour last set, 0-255 per channel (r, g, b, a).
+const float* ofGetCurrentColor();
+void ofEnableAlphaBlending();
+void ofDisableAlphaBlending();
+void ofEnableSmoothing();
+void ofDisableSmoothing();
+
+void ofPushMatrix();
+void ofPopMatrix();
+void ofTranslate(float x, float y, float z = 0);
+void ofScale(float x, float y, float z = 1);
+void ofRotate(float degrees, float ax, float ay, float az);
+void ofRotate(float degrees);
+void ofRotateZ(float degrees);
+
+void ofFill();
+void ofNoFill();
+bool ofGetFill();
+void ofSetCircleResolution(int resolution);
+int ofGetCircleResolution();
+void ofSetLineWidth(float width);
+void ofSetRectMode(ofRectMode mode);
+
+void ofRect(float x, float y, float w, float h);
+void ofCircle(float x, float y, float radius);
+void ofEllipse(float x, float y, float w, float h);
+void ofLine(float x1, float y1, float x2, float y2);
+void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+
+// Polygons: the vertices between begin and end are filled as one convex fan or outlined.
+void ofBeginShape();
+void ofVertex(float x, float y);
+void ofEndShape(bool close = false);
+
+// Reads the frame buffer as RGBA rows from the top of the window down.
+std::vector<uint8_t> ofReadScreenPixels(int x, int y, int w, int h);

@@ -1,0 +1,10 @@
+// Numeric helpers of the kit.
+#pragma once
+
+float ofMap(float value, float inMin, float inMax, float outMin, float outMax, bool clamp = false);
+float ofClamp(float value, float lo, float hi);
+float ofDist(float x1, float y1, float x2, float y2);
+float ofRandom(float max);
+float ofRandom(float lo, float hi);
+void ofSeedRandom();
+void ofSeedRandom(int seed);

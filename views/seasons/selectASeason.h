@@ -1,0 +1,5 @@
+// Top-level view (placeholder until its screen lands).
+#pragma once
+#include "baseView.h"
+
+class selectASeason : public baseView {};

@@ -54,7 +54,7 @@ public:
     // when they differ or the game is unknown. Returns true when they agree.
     bool checkFinalScore(const std::string& gameId, int awayRuns, int homeRuns);
 
-    // Everything found wrong so far, in the order found.
+    // Everything found wrong so far: season by season in the order found, then checks of unknown games.
     std::vector<RetroProblem> problems() const;
 
     // The season of a game id (characters 4 to 7), -1 when the id is malformed.

@@ -1,0 +1,269 @@
+#include "EventArchive.h"
+
+#include "RetroGameReader.h"
+#include "RetroRoster.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+struct EventArchive::Season {
+    struct Entry {
+        size_t file = 0;        // index into files
+        size_t offset = 0;      // byte range of the game's records in the file
+        size_t length = 0;
+        int line = 0;
+        std::string awayTeam;
+        std::string homeTeam;
+        int awayRuns = 0;
+        int homeRuns = 0;
+        int eventCount = 0;
+    };
+
+    int year = -1;
+    std::vector<std::string> files;
+    RetroRoster roster;
+    std::unordered_map<std::string, Entry> games;
+    std::vector<RetroProblem> problems;
+};
+
+namespace {
+
+bool hasEventExtension(const std::string& name) {
+    // EVA/EVN/EVF regular season, EVE post-season, EDA/EDN games deduced from box scores.
+    if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+    std::string ext = name.substr(name.size() - 3);
+    for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return ext == "EVA" || ext == "EVN" || ext == "EVF" || ext == "EVE" || ext == "EDA" || ext == "EDN";
+}
+
+bool hasRosterExtension(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return ext == ".ROS";
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(&out[0], size);
+    return static_cast<bool>(in) || size == 0;
+}
+
+bool readRange(const std::string& path, size_t offset, size_t length, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(static_cast<std::streamoff>(offset));
+    out.resize(length);
+    in.read(&out[0], static_cast<std::streamsize>(length));
+    return static_cast<size_t>(in.gcount()) == length;
+}
+
+std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
+
+}  // namespace
+
+EventArchive::EventArchive() = default;
+EventArchive::~EventArchive() = default;
+
+int EventArchive::yearOfGame(const std::string& gameId) {
+    if (gameId.size() < 7) return -1;
+    int year = 0;
+    for (size_t i = 3; i < 7; ++i) {
+        char c = gameId[i];
+        if (c < '0' || c > '9') return -1;
+        year = year * 10 + (c - '0');
+    }
+    return year;
+}
+
+bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
+    std::error_code ec;
+    std::vector<std::string> eventFiles, rosterFiles;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (hasEventExtension(name)) eventFiles.push_back(it->path().string());
+        else if (hasRosterExtension(name)) rosterFiles.push_back(it->path().string());
+    }
+    if (ec)
+        return fail("cannot read the season folder " + dir + ": " + ec.message() +
+                    " (unpack retrosheet-events-YYYY.tar.xz there first)");
+    if (eventFiles.empty())
+        return fail("no event file (*.EVA, *.EVN, *.EVE, ...) in " + dir +
+                    ": unpack retrosheet-events-YYYY.tar.xz into the folder first");
+    std::sort(eventFiles.begin(), eventFiles.end());
+    std::sort(rosterFiles.begin(), rosterFiles.end());
+
+    auto season = std::make_unique<Season>();
+    for (const std::string& path : rosterFiles) season->roster.addFile(path, season->problems);
+
+    std::string text;
+    for (const std::string& path : eventFiles) {
+        if (!readWhole(path, text)) {
+            season->problems.push_back({"", baseName(path), 0, "cannot read the event file"});
+            continue;
+        }
+        size_t fileIndex = season->files.size();
+        season->files.push_back(path);
+        const std::string name = baseName(path);
+
+        // A game runs from its id record to the next one.
+        size_t gameStart = std::string::npos;
+        int gameLine = 0;
+        int lineNo = 0;
+        auto finish = [&](size_t end) {
+            if (gameStart == std::string::npos) return;
+            std::string_view slice(text.data() + gameStart, end - gameStart);
+            RetroGame game = RetroGameReader::read(slice, season->roster, name, gameLine);
+            if (season->year < 0) season->year = yearOfGame(game.id);
+            for (RetroProblem& p : game.problems) season->problems.push_back(std::move(p));
+            Season::Entry entry;
+            entry.file = fileIndex;
+            entry.offset = gameStart;
+            entry.length = end - gameStart;
+            entry.line = gameLine;
+            entry.awayTeam = game.awayTeam;
+            entry.homeTeam = game.homeTeam;
+            entry.awayRuns = game.awayRuns;
+            entry.homeRuns = game.homeRuns;
+            entry.eventCount = static_cast<int>(game.events.size());
+            if (game.id.empty()) return;
+            if (!season->games.emplace(game.id, entry).second)
+                season->problems.push_back({game.id, name, gameLine, "the game appears twice; the first is kept"});
+        };
+        size_t pos = 0;
+        bool strayRecords = false;
+        while (pos < text.size()) {
+            size_t end = text.find('\n', pos);
+            if (end == std::string::npos) end = text.size();
+            ++lineNo;
+            if (text.compare(pos, 3, "id,") == 0) {
+                finish(pos);
+                gameStart = pos;
+                gameLine = lineNo;
+            } else if (gameStart == std::string::npos && end > pos + 1 && !strayRecords) {
+                strayRecords = true;
+                season->problems.push_back({"", name, lineNo, "records before the first id record are ignored"});
+            }
+            pos = end + 1;
+        }
+        finish(text.size());
+    }
+    if (season->year < 0) {
+        fs::path p(dir);
+        std::string leaf = p.filename().empty() ? p.parent_path().filename().string() : p.filename().string();
+        season->year = yearOfGame("XXX" + leaf);
+    }
+    if (season->games.empty()) return fail("no game could be read from the event files in " + dir);
+
+    std::unique_lock<std::shared_mutex> lock(mutex_);
+    seasons_[season->year] = std::move(season);
+    return true;
+}
+
+bool EventArchive::hasSeason(int year) const {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    return seasons_.count(year) != 0;
+}
+
+bool EventArchive::hasGame(const std::string& gameId) const {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    auto s = seasons_.find(yearOfGame(gameId));
+    return s != seasons_.end() && s->second->games.count(gameId) != 0;
+}
+
+bool EventArchive::summary(const std::string& gameId, GameSummary& out) const {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    auto s = seasons_.find(yearOfGame(gameId));
+    if (s == seasons_.end()) return false;
+    auto g = s->second->games.find(gameId);
+    if (g == s->second->games.end()) return false;
+    const Season::Entry& e = g->second;
+    out.id = gameId;
+    out.file = s->second->files[e.file];
+    out.line = e.line;
+    out.awayTeam = e.awayTeam;
+    out.homeTeam = e.homeTeam;
+    out.awayRuns = e.awayRuns;
+    out.homeRuns = e.homeRuns;
+    out.eventCount = e.eventCount;
+    return true;
+}
+
+std::vector<std::string> EventArchive::gameIds(int year) const {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    std::vector<std::string> ids;
+    auto s = seasons_.find(year);
+    if (s == seasons_.end()) return ids;
+    ids.reserve(s->second->games.size());
+    for (const auto& g : s->second->games) ids.push_back(g.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId) const {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    auto s = seasons_.find(yearOfGame(gameId));
+    if (s == seasons_.end()) return nullptr;
+    auto g = s->second->games.find(gameId);
+    if (g == s->second->games.end()) return nullptr;
+    const Season::Entry& e = g->second;
+    const std::string& path = s->second->files[e.file];
+    std::string text;
+    if (!readRange(path, e.offset, e.length, text)) return nullptr;
+    return std::make_shared<RetroGame>(RetroGameReader::read(text, s->second->roster, baseName(path), e.line));
+}
+
+bool EventArchive::renderGame(const std::string& gameId, std::string& playByPlayXml,
+                              std::string& finalStatsXml) const {
+    playByPlayXml.clear();
+    finalStatsXml.clear();
+    std::shared_ptr<const RetroGame> g = game(gameId);
+    if (!g) return false;
+    playByPlayXml = g->playByPlayXml();
+    finalStatsXml = g->finalStatsXml();
+    return true;
+}
+
+bool EventArchive::checkFinalScore(const std::string& gameId, int awayRuns, int homeRuns) {
+    std::unique_lock<std::shared_mutex> lock(mutex_);
+    auto s = seasons_.find(yearOfGame(gameId));
+    const Season::Entry* e = nullptr;
+    if (s != seasons_.end()) {
+        auto g = s->second->games.find(gameId);
+        if (g != s->second->games.end()) e = &g->second;
+    }
+    if (!e) {
+        problems_.push_back({gameId, "", 0, "no play-by-play for this game in the loaded event files"});
+        return false;
+    }
+    if (e->awayRuns == awayRuns && e->homeRuns == homeRuns) return true;
+    std::ostringstream what;
+    what << "final score of the play-by-play " << e->awayRuns << "-" << e->homeRuns << " differs from the expected "
+         << awayRuns << "-" << homeRuns;
+    s->second->problems.push_back({gameId, baseName(s->second->files[e->file]), e->line, what.str()});
+    return false;
+}
+
+std::vector<RetroProblem> EventArchive::problems() const {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    std::vector<RetroProblem> all;
+    for (const auto& s : seasons_) all.insert(all.end(), s.second->problems.begin(), s.second->problems.end());
+    all.insert(all.end(), problems_.begin(), problems_.end());
+    return all;
+}

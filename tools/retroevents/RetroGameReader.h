@@ -1,0 +1,18 @@
+// Replays the records of one game of an event file (from its id record up to the next one): lineups, each
+// side's pitcher, outs, runners and the running score, into a RetroGame.
+#pragma once
+
+#include "RetroGame.h"
+
+#include <string>
+#include <string_view>
+
+class RetroRoster;
+
+class RetroGameReader {
+public:
+    // text holds the game's records; firstLine is the line of its id record in fileName. Records that cannot
+    // be read, and plays that do not fit the tracked bases and outs, end up in the game's problems.
+    static RetroGame read(std::string_view text, const RetroRoster& roster, const std::string& fileName,
+                          int firstLine);
+};

@@ -37,6 +37,8 @@ class testApp : public ofxWebOSApp {
 
   bool isInitialized() const { return initialized; }
   const std::vector<baseView*>& getViews() const { return views; }
+  // Lets a test watch what reaches a view; the application never deletes views, nor this one.
+  void replaceViewForTesting(int id, baseView* view) { views.at(id) = view; }
 
  private:
   enum class TouchKind { down, moved, up };

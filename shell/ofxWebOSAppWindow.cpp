@@ -45,13 +45,13 @@ void failVideo(int w, int h) {
 ofxWebOSWindowState& ofxWebOSWindow() { return gState; }
 
 ofxWebOSAppWindow::ofxWebOSAppWindow() {
-  auto getTicks = gState.getTicks;
-  auto delay = gState.delay;
-  auto exitProcess = gState.exitProcess;
-  gState = ofxWebOSWindowState();
-  gState.getTicks = getTicks;
-  gState.delay = delay;
-  gState.exitProcess = exitProcess;
+  // A harness may have replaced the platform seams before constructing the window.
+  ofxWebOSWindowState fresh;
+  fresh.getTicks = gState.getTicks;
+  fresh.delay = gState.delay;
+  fresh.swapBuffers = gState.swapBuffers;
+  fresh.exitProcess = gState.exitProcess;
+  gState = fresh;
 }
 
 ofxWebOSAppWindow::~ofxWebOSAppWindow() {}
@@ -140,7 +140,7 @@ void ofxWebOSAppWindow::runOnePass() {
   if (gState.ofAppPtr) ofNotifyDraw();
   if (!ofbClearBg() && gState.nFramesSinceWindowResized <= 2)
     ofClear(bg[0] * 255.f, bg[1] * 255.f, bg[2] * 255.f, bg[3] * 255.f);
-  SDL_GL_SwapBuffers();
+  gState.swapBuffers();
 
   estimateFrameRate();
   pace();

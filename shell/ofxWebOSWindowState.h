@@ -33,9 +33,10 @@ struct ofxWebOSWindowState {
   ofTouchEventArgs touchDownArgs, touchMoveArgs, touchUpArgs, touchDoubleTapArgs;
   ofKeyEventArgs keyDownArgs;
 
-  // Platform seams: SDL's clock and sleep, and the process exit.
+  // Platform seams: SDL's clock, sleep and buffer swap, and the process exit (nullptr: std::exit).
   Uint32 (*getTicks)() = SDL_GetTicks;
   void (*delay)(Uint32) = SDL_Delay;
+  void (*swapBuffers)() = SDL_GL_SwapBuffers;
   void (*exitProcess)(int) = nullptr;
 };
 

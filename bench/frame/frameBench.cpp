@@ -1,0 +1,89 @@
+// Runs the real program headless and reports the main thread's CPU time per frame and the peak memory.
+// frameBench [frames] [--csv FILE] [--scenario NAME]; scenarios drive the screens with touches.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AppHarness.h"
+
+namespace {
+double threadCpuMillis() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+long peakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A scenario queues input before each frame; frame is the index within the measured run.
+using Scenario = std::function<void(AppHarness&, int frame)>;
+
+std::map<std::string, Scenario>& scenarios() {
+  static std::map<std::string, Scenario> all = {
+      {"idle", [](AppHarness&, int) {}},
+  };
+  return all;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 600;
+  std::string csv, scenario = "idle";
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--csv") && i + 1 < argc) csv = argv[++i];
+    else if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc) scenario = argv[++i];
+    else frames = std::atoi(argv[i]);
+  }
+  auto found = scenarios().find(scenario);
+  if (found == scenarios().end()) {
+    std::fprintf(stderr, "frameBench: no scenario \"%s\"; known:", scenario.c_str());
+    for (auto& s : scenarios()) std::fprintf(stderr, " %s", s.first.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  AppHarness& h = AppHarness::start();
+  h.setCapture(false);
+  std::fprintf(stderr, "frameBench: warming up (start-up and first load)...\n");
+  h.frames(120);
+  std::vector<double> cost;
+  cost.reserve(frames);
+  for (int f = 0; f < frames; ++f) {
+    found->second(h, f);
+    double t0 = threadCpuMillis();
+    h.frames(1);
+    cost.push_back(threadCpuMillis() - t0);
+  }
+  double mean = 0;
+  for (double c : cost) mean += c;
+  mean /= cost.empty() ? 1 : cost.size();
+  std::printf("%-22s %6s %9s %9s %9s %9s %10s\n", "measured", "runs", "mean ms", "median", "p95", "p99", "peak MiB");
+  std::printf("%-22s %6d %9.3f %9.3f %9.3f %9.3f %10.1f\n", ("frame/" + scenario).c_str(), frames, mean,
+              percentile(cost, 0.5), percentile(cost, 0.95), percentile(cost, 0.99), peakKiB() / 1024.0);
+  if (!csv.empty()) {
+    if (std::FILE* out = std::fopen(csv.c_str(), "a")) {
+      std::fprintf(out, "frame/%s,%d,%.3f,%.3f,%.3f,%.3f,%.1f\n", scenario.c_str(), frames, mean,
+                   percentile(cost, 0.5), percentile(cost, 0.95), percentile(cost, 0.99), peakKiB() / 1024.0);
+      std::fclose(out);
+    }
+  }
+  std::fflush(stdout);
+  std::_Exit(0);
+}

@@ -1,0 +1,49 @@
+// Runs the real application in this process, headless (SDL's offscreen driver), one real frame at a time:
+// real SDL events go in through SDL's queue, the presented frame comes out as pixels.
+// The window and the application are process-wide, so there is one harness per test process.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "Pixels.h"
+
+class ofBaseApp;
+
+class AppHarness {
+ public:
+  // Opens the 1024x768 window, runs from the given data folder (bin/data by default) and starts the app
+  // (its setup and first update). The harness owns the app. Pacing sleeps are skipped unless realTime.
+  static AppHarness& start(ofBaseApp* app = nullptr, bool realTime = false);
+  static AppHarness& get();
+
+  // Runs n passes of the window's loop: events, draw, swap, pace, update.
+  void frames(int n);
+  // Runs frames until the predicate holds or the limit passes; returns whether it held.
+  bool framesUntil(const std::function<bool()>& done, int maxFrames);
+  int frameCount() const;
+
+  // Real SDL events, queued for the next pass. which is the finger (device index).
+  void press(int x, int y, int which = 0, int button = 1);
+  void move(int x, int y, int which = 0, bool held = true);
+  void release(int x, int y, int which = 0, int button = 1);
+  void tap(int x, int y, int which = 0);
+  void drag(int x0, int y0, int x1, int y1, int steps = 8);
+  void key(int sym);
+
+  // The frame most recently presented (captured at the swap).
+  const Pixels& frame() const;
+  // Reading every frame back costs more than drawing it; a benchmark turns it off.
+  void setCapture(bool on);
+  Pixels grabNow() const;
+  // Saves the last frame under artifacts/<name>.png (the folder CI keeps).
+  std::string saveFrame(const std::string& name) const;
+
+  ofBaseApp* app() const;
+
+ private:
+  AppHarness() = default;
+};
+
+// The project's own folders, found from this source file at build time.
+std::string projectRoot();
+std::string artifactsDir();

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds the project: tools/build.sh [build-folder] [extra cmake arguments...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+shift || true
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$root" -B "$build" "$@" >/dev/null
+cmake --build "$build" -j"$jobs"

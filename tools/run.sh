@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the data, starts the data API and runs the program.
+# The API stops when the program ends. Without a display the program runs on a virtual one.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ZEPHLIN_BUILD:-$root/build}
+bash "$root/tools/install-deps.sh"
+bash "$root/tools/build.sh" "$build"
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+if [ -x "$root/bin/zephlin-data" ]; then
+  "$root/bin/zephlin-data" prepare
+  "$root/bin/zephlin-data" standings
+  "$root/bin/zephlin-data" serve &
+  pids+=($!)
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run: no DISPLAY; starting a virtual one (Xvfb :77). Set DISPLAY to see the window."
+  Xvfb :77 -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
+  pids+=($!)
+  export DISPLAY=:77
+  sleep 1
+fi
+
+cd "$root/bin"
+status=0
+./zephlin || status=$?
+exit $status

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: tools/test.sh [build-folder] [ctest arguments...]
+# ZEPHLIN_CMAKE_ARGS passes extra configure arguments (for example -DZEPHLIN_SANITIZE=address,undefined).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+shift || true
+bash "$root/tools/install-deps.sh"
+# shellcheck disable=SC2086
+bash "$root/tools/build.sh" "$build" ${ZEPHLIN_CMAKE_ARGS:-}
+jobs=$(nproc 2>/dev/null || echo 2)
+cd "$build"
+ctest --output-on-failure -j"$jobs" "$@"

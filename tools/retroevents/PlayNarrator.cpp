@@ -130,7 +130,7 @@ std::string Builder::fieldedOut(const Batted& b) {
     const Move* bm = moveFrom(0);
     bool batterOut = bm && bm->out;
     if (mod("SF")) return who + " hit a sacrifice fly" + to;
-    if (mod("SH")) return batterOut ? who + " sacrificed" + to : who + " reached on a sacrifice bunt";
+    if (mod("SH")) return batterOut ? who + " sacrificed" : who + " reached on a sacrifice bunt";
     if (!batterOut) return who + " reached on a force out";
     if (mod("FL") && (b.trajectory == Trajectory::Fly || b.trajectory == Trajectory::Pop ||
                       b.trajectory == Trajectory::Unknown))

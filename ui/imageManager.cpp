@@ -1,8 +1,85 @@
 #include "imageManager.h"
 
+namespace {
+// Slot 14 has no file: it is never loaded.
+const char* const kFiles[imageManager::SLOT_COUNT] = {
+    "images/shared/cardBGHorizontal.png",
+    "images/shared/cardBGColorHorizontal.png",
+    "images/shared/contentBG.png",
+    "images/shared/contentBGColor.png",
+    "images/shared/zephlinLogoLarge.png",
+    "images/shared/whiteCircleShadowLarge.png",
+    "images/shared/whiteCircleShadowMedium.png",
+    "images/shared/whiteCircleShadowSmall.png",
+    "images/shared/whiteCircleMedium.png",
+    "images/shared/gameFlags/NLDS.png",
+    "images/shared/gameFlags/ALDS.png",
+    "images/shared/gameFlags/AL.png",
+    "images/shared/gameFlags/NL.png",
+    "images/shared/gameFlags/WS.png",
+    nullptr,
+    "images/selectATeam/cardBGVertical.png",
+    "images/selectATeam/cardBGColorVertical.png",
+    "images/selectATeam/map.png",
+    "images/gameView/playButton.png",
+    "images/gameView/pauseButton.png",
+    "images/gameView/pixelLine.png",
+    "images/menu/menuCardHorizontal.png",
+    "images/menu/menuCardVertical.png",
+    "images/menu/menuCardSorted.png",
+    "images/menu/menuMap.png",
+    "images/menu/menuListView.png",
+    "images/menu/menuRadarView.png",
+    "images/menu/menuBubbleChart.png",
+    "images/menu/menuOverallView.png",
+    "images/menu/menuPlayerView.png",
+    "images/mainMenu/aboutStatement.png",
+};
+}  // namespace
+
 imageManager* imageManager::pimageManager = nullptr;
 
 imageManager* imageManager::getInstance() {
   if (!pimageManager) pimageManager = new imageManager();
   return pimageManager;
+}
+
+imageManager::imageManager() {
+  for (int s : {4, 27, 21, 22, 23, 25, 24, 28, 29, 26, 30, 6, 20}) load(s);
+}
+
+void imageManager::load(int slot) {
+  if (kFiles[slot]) images[slot].loadImage(kFiles[slot]);
+}
+
+void imageManager::unloadImages() {
+  // Slot 8 is not among them: once the single-game set has loaded it, it stays.
+  for (int s : {5, 7, 15, 16, 0, 1, 2, 3, 17, 18, 19}) images[s].clear();
+  unloadFlags();
+}
+
+void imageManager::unloadFlags() {
+  for (int s : {9, 10, 12, 11, 13}) images[s].clear();
+}
+
+void imageManager::loadFlags() {
+  for (int s : {9, 10, 12, 11, 13}) load(s);
+}
+
+void imageManager::loadTeamViewImages() {
+  unloadImages();
+  for (int s : {15, 16, 17, 7}) load(s);
+}
+
+void imageManager::loadSeasonViewImages() {
+  unloadImages();
+  for (int s : {0, 1, 2, 3}) load(s);
+  loadFlags();
+}
+
+void imageManager::loadGamesViewImages() { loadSeasonViewImages(); }
+
+void imageManager::loadSingleGameViewImages() {
+  unloadImages();
+  for (int s : {5, 8, 18, 19}) load(s);
 }

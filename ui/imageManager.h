@@ -1,13 +1,37 @@
-// Owner of the program's numbered image slots (placeholder: slots only).
+// Owner of the program's 31 numbered image slots: the permanent images, and one view's set at a time.
 #pragma once
 #include "ofxKolmoImageTexture.h"
 
 class imageManager {
  public:
   static imageManager* getInstance();
-  ofxKolmoImageTexture images[31];
+
+  // Slot numbers by file name, for readers who prefer a name to a number.
+  enum slot {
+    CARD_BG_HORIZONTAL = 0, CARD_BG_COLOR_HORIZONTAL = 1, CONTENT_BG = 2, CONTENT_BG_COLOR = 3,
+    ZEPHLIN_LOGO_LARGE = 4, WHITE_CIRCLE_SHADOW_LARGE = 5, WHITE_CIRCLE_SHADOW_MEDIUM = 6,
+    WHITE_CIRCLE_SHADOW_SMALL = 7, WHITE_CIRCLE_MEDIUM = 8,
+    FLAG_NLDS = 9, FLAG_ALDS = 10, FLAG_AL = 11, FLAG_NL = 12, FLAG_WS = 13, UNUSED = 14,
+    CARD_BG_VERTICAL = 15, CARD_BG_COLOR_VERTICAL = 16, MAP = 17, PLAY_BUTTON = 18, PAUSE_BUTTON = 19,
+    PIXEL_LINE = 20, MENU_CARD_HORIZONTAL = 21, MENU_CARD_VERTICAL = 22, MENU_CARD_SORTED = 23, MENU_MAP = 24,
+    MENU_LIST_VIEW = 25, MENU_RADAR_VIEW = 26, MENU_BUBBLE_CHART = 27, MENU_OVERALL_VIEW = 28,
+    MENU_PLAYER_VIEW = 29, ABOUT_STATEMENT = 30, SLOT_COUNT = 31
+  };
+
+  // Each view's set: releases the previous set first, then loads its own from the image files.
+  void loadTeamViewImages();
+  void loadSeasonViewImages();
+  void loadGamesViewImages();
+  void loadSingleGameViewImages();
+  void loadFlags();
+  void unloadImages();
+  void unloadFlags();
+
+  // The slots, held by value in slot order; drawn and read (width, height) directly by the views.
+  ofxKolmoImageTexture images[SLOT_COUNT];
 
  private:
-  imageManager() = default;
+  imageManager();
+  void load(int slot);
   static imageManager* pimageManager;
 };

@@ -1,15 +1,18 @@
 // A texture loaded straight from an image file that remembers the image's size in pixels.
-// (Placeholder until the kit's texture class lands: loads nothing and draws nothing.)
 #pragma once
 #include <string>
 
-class ofxKolmoImageTexture {
+#include "ofTexture.h"
+
+class ofxKolmoImageTexture : public ofTexture {
  public:
-  virtual ~ofxKolmoImageTexture() {}
-  void loadImage(std::string path) {}
-  void draw(float x, float y) {}
-  void draw(float x, float y, float w, float h) {}
-  void clear() {}
+  ~ofxKolmoImageTexture() override;
+
+  // Decodes the file (through the kit's data path) into this texture as RGBA. A file that cannot be read is
+  // logged by the kit's image loader and leaves an empty texture with width and height 0.
+  void loadImage(std::string path);
+
+  // The loaded image's size in pixels; 0 until the first load, unchanged by clear().
   int width = 0;
   int height = 0;
 };

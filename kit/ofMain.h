@@ -13,3 +13,5 @@
 #include "ofRectangle.h"
 #include "ofTexture.h"
 #include "ofUtils.h"
+#include "ofThread.h"
+#include "ofxXmlSettings.h"

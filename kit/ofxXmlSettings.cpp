@@ -1,0 +1,185 @@
+#include "ofxXmlSettings.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "ofUtils.h"
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+ofxXmlSettings::ofxXmlSettings() {}
+
+void ofxXmlSettings::clear() {
+  levels.clear();
+  cacheParent = nullptr;
+  cacheElement = nullptr;
+  cacheWhich = -1;
+  doc.Clear();
+  doc.ClearError();
+}
+
+bool ofxXmlSettings::loadFile(const std::string& xmlFile) {
+  clear();
+  std::string path = ofToDataPath(xmlFile);
+  // Only a regular file: TinyXML sizes its buffer by seeking, which a directory answers with nonsense.
+  struct stat info;
+  bool ok = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            doc.LoadFile(path.c_str(), TIXML_DEFAULT_ENCODING);
+  // An empty document or one without a root element is no document either.
+  if (ok && (doc.Error() || doc.RootElement() == nullptr)) ok = false;
+  if (!ok) clear();
+  return ok;
+}
+
+TiXmlNode* ofxXmlSettings::current() {
+  if (levels.empty()) return &doc;
+  return levels.back();
+}
+
+TiXmlElement* ofxXmlSettings::child(const std::string& tag, int which) {
+  if (which < 0) return nullptr;
+  TiXmlNode* parent = current();
+  TiXmlElement* found = nullptr;
+  int at = 0;
+  if (cacheElement && cacheParent == parent && cacheTag == tag && cacheWhich <= which) {
+    found = cacheElement;
+    at = cacheWhich;
+  } else {
+    found = parent->FirstChildElement(tag.c_str());
+  }
+  while (found && at < which) {
+    found = found->NextSiblingElement(tag.c_str());
+    ++at;
+  }
+  if (found) {
+    cacheParent = parent;
+    cacheTag = tag;
+    cacheWhich = at;
+    cacheElement = found;
+  }
+  return found;
+}
+
+bool ofxXmlSettings::pushTag(const std::string& tag, int which) {
+  TiXmlElement* element = child(tag, which);
+  if (!element) {
+    std::printf("pushTag - <%s> tag not found\n", tag.c_str());
+    std::fflush(stdout);
+    return false;
+  }
+  levels.push_back(element);
+  return true;
+}
+
+int ofxXmlSettings::popTag() {
+  if (!levels.empty()) levels.pop_back();
+  return static_cast<int>(levels.size());
+}
+
+int ofxXmlSettings::getPushLevel() const { return static_cast<int>(levels.size()); }
+
+int ofxXmlSettings::getNumTags(const std::string& tag) {
+  int count = 0;
+  for (TiXmlElement* e = current()->FirstChildElement(tag.c_str()); e;
+       e = e->NextSiblingElement(tag.c_str())) {
+    if (count == INT_MAX) break;
+    ++count;
+  }
+  return count;
+}
+
+bool ofxXmlSettings::tagExists(const std::string& tag, int which) { return child(tag, which) != nullptr; }
+
+const std::string* ofxXmlSettings::attributeText(const std::string& tag, const std::string& attribute,
+                                                 int which) {
+  TiXmlElement* element = child(tag, which);
+  if (!element) return nullptr;
+  return element->Attribute(attribute);
+}
+
+std::string ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute,
+                                         const std::string& defaultValue, int which) {
+  const std::string* text = attributeText(tag, attribute, which);
+  return text ? *text : defaultValue;
+}
+
+int ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute, int defaultValue,
+                                 int which) {
+  const std::string* text = attributeText(tag, attribute, which);
+  int value;
+  if (text && parseInt(*text, value)) return value;
+  return defaultValue;
+}
+
+double ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute,
+                                    double defaultValue, int which) {
+  const std::string* text = attributeText(tag, attribute, which);
+  double value;
+  if (text && parseDouble(*text, value)) return value;
+  return defaultValue;
+}
+
+bool ofxXmlSettings::parseInt(const std::string& text, int& out) {
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !isDigit(text[i])) return false;
+  // Accumulated as a negative number, whose range is the larger one.
+  long long value = 0;
+  bool overflow = false;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    if (!overflow) {
+      value = value * 10 - (text[i] - '0');
+      if (value < static_cast<long long>(INT_MIN)) overflow = true;
+    }
+  }
+  if (overflow) {
+    out = negative ? INT_MIN : INT_MAX;
+  } else if (negative) {
+    out = static_cast<int>(value);
+  } else {
+    out = value < -static_cast<long long>(INT_MAX) ? INT_MAX : static_cast<int>(-value);
+  }
+  return true;
+}
+
+bool ofxXmlSettings::parseDouble(const std::string& text, double& out) {
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digitsStart = i;
+  while (i < text.size() && isDigit(text[i])) ++i;
+  bool intDigits = i > digitsStart;
+  bool fracDigits = false;
+  if (i < text.size() && text[i] == '.') {
+    size_t f = i + 1;
+    while (f < text.size() && isDigit(text[f])) ++f;
+    fracDigits = f > i + 1;
+    if (intDigits || fracDigits) i = f;
+  }
+  if (!intDigits && !fracDigits) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t e = i + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    size_t expDigits = e;
+    while (e < text.size() && isDigit(text[e])) ++e;
+    if (e > expDigits) i = e;
+  }
+  // Only the decimal prefix goes to strtod, so hex and "nan"/"inf" spellings never reach it.
+  std::string number = text.substr(start, i - start);
+  errno = 0;
+  double value = std::strtod(number.c_str(), nullptr);
+  if (value > DBL_MAX) value = DBL_MAX;
+  if (value < -DBL_MAX) value = -DBL_MAX;
+  out = value;
+  return true;
+}

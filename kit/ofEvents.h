@@ -16,6 +16,11 @@ struct ofTouchEventArgs {
   float x = 0, y = 0;
 };
 
+struct ofMouseEventArgs {
+  float x = 0, y = 0;
+  int button = 0;
+};
+
 struct ofKeyEventArgs {
   int key = 0;
 };

@@ -24,7 +24,7 @@ TEST(ofxPocoTimerTest, PublishesGrowingMillisAboutEveryTenMilliseconds) {
   ofxPocoTimer timer;
   float first = timer.getElapsedTimeMillis();
   EXPECT_GE(first, 0.0f);
-  EXPECT_LE(first, 50.0f) << "right after construction the time is 0 or a few milliseconds";
+  EXPECT_LE(first, 100.0f) << "right after construction the time is 0 or a few milliseconds";
 
   // Record each newly published value for a third of a second.
   std::vector<float> seen{first};

@@ -1,10 +1,12 @@
-// The frame of four images drawn over every frame (placeholder).
+// The frame of four images drawn over every frame of the application.
 #pragma once
 #include "ofxKolmoImageTexture.h"
 
 class border {
  public:
-  void loadImages() {}
-  void draw() {}
+  void loadImages();
+  // Draws in the colour the caller set.
+  void draw();
+
   ofxKolmoImageTexture top, right, bottom, left;
 };

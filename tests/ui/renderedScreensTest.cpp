@@ -1,0 +1,175 @@
+// Frames of the running application read back as pixels: the spinner, the connection-error page with a
+// RETRY pressed through real touches, and the main menu opened from its logo button.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "baseView.h"
+#include "loadingScreen.h"
+#include "mainMenu.h"
+#include "ofxKolmoImageTexture.h"
+#include "imageManager.h"
+#include "testApp.h"
+#include "uiTestSupport.h"
+#include "zephlinController.h"
+
+using uitest::FrozenClock;
+
+namespace {
+// Stands in for a screen waiting for its data, as the real screens use the loading screen.
+struct WaitingView : baseView {
+  bool waiting = false;
+  bool loadError = false;
+  int activated = 0;
+  int doubleTaps = 0;
+  void touchDoubleTap(ofTouchEventArgs&) override { ++doubleTaps; }
+  void activate() override {
+    ++activated;
+    loadError = false;  // a fresh load starts
+  }
+  void update() override {
+    if (waiting) loadingScreen::getInstance()->update(loadError);
+  }
+  void draw() override {
+    if (waiting) loadingScreen::getInstance()->draw();
+  }
+};
+
+struct RenderedFixture : ::testing::Test {
+  WaitingView views[4];
+  AppHarness* h = nullptr;
+  zephlinController* controller = nullptr;
+  Pixels reference;  // the same screen with nothing drawn by the view
+
+  void SetUp() override {
+    if (!uitest::haveData("fonts/Futura/Futura LT Medium.ttf") || !uitest::haveData("fonts/Futura/Futura LT Bold.ttf"))
+      GTEST_SKIP() << "the shipped fonts are not in bin/data/fonts";
+    if (!uitest::haveData("images/gameView/pixelLine.png") || !uitest::haveData("images/shared/zephlinLogoLarge.png"))
+      GTEST_SKIP() << "the shipped images are not in bin/data/images";
+    h = &uitest::runningApp();
+    h->frames(1);
+    testApp* app = static_cast<testApp*>(h->app());
+    for (int i = 0; i < 4; ++i) app->replaceViewForTesting(i, &views[i]);
+    controller = zephlinController::getInstance();
+    h->frames(2);
+    reference = h->frame();
+  }
+
+  // Share of the rectangle's pixels that the view's drawing changed by more than the tolerance.
+  double changed(const Pixels& p, int x, int y, int w, int hgt, int tolerance = 60) {
+    long n = 0, hit = 0;
+    for (int yy = y; yy < y + hgt; ++yy)
+      for (int xx = x; xx < x + w; ++xx) {
+        ++n;
+        if (!p.at(xx, yy).near(reference.at(xx, yy), tolerance)) ++hit;
+      }
+    return n ? static_cast<double>(hit) / n : 0;
+  }
+
+  // Centre of spinner bar i: 22.5 px out from (512, 354), turned 24 degrees per bar clockwise from straight up.
+  static void barCentre(int i, int& x, int& y) {
+    const double a = i * 24.0 * M_PI / 180.0;
+    x = static_cast<int>(std::lround(512 + 22.5 * std::sin(a)));
+    y = static_cast<int>(std::lround(354 - 22.5 * std::cos(a)));
+  }
+};
+}  // namespace
+
+TEST_F(RenderedFixture, SpinnerShowsOneBlackBarAmongGreyOnesAndTheTexts) {
+  FrozenClock clock;  // the spinner holds still between frames
+  views[0].waiting = true;
+  h->frames(2);
+  const Pixels& f = h->frame();
+  h->saveFrame("ui-spinner");
+  const int lit = loadingScreen::getInstance()->getLitSegment();
+  for (int i = 0; i < 15; ++i) {
+    int x, y;
+    barCentre(i, x, y);
+    SCOPED_TRACE("bar " + std::to_string(i) + " at " + std::to_string(x) + "," + std::to_string(y));
+    const Rgba expected = i == lit ? Rgba{0, 0, 0, 255} : Rgba{150, 150, 150, 255};
+    EXPECT_TRUE(f.mean(x - 1, y - 1, 3, 3).near(expected, 30)) << f.mean(x - 1, y - 1, 3, 3).str();
+  }
+  EXPECT_TRUE(f.at(512, 354).near(reference.at(512, 354), 10)) << "the hub stays empty";
+  // "Loading..." is centred 50 px below the middle, the hint line 30 px below that.
+  EXPECT_GT(f.share(412, 434, 200, 24, {0, 0, 0, 255}, 60), 0.03);
+  EXPECT_GT(f.share(212, 464, 600, 18, {0, 0, 0, 255}, 60), 0.02);
+  EXPECT_EQ(changed(f, 0, 434, 200, 50), 0.0) << "the texts are centred, the left edge stays clear";
+}
+
+TEST_F(RenderedFixture, ErrorPageShowsTheMessageAndRetryReloadsTheView) {
+  views[0].waiting = true;
+  views[0].loadError = true;
+  h->frames(2);
+  h->saveFrame("ui-connection-error");
+  const Pixels f = h->frame();
+  loadingScreen* screen = loadingScreen::getInstance();
+  ASSERT_TRUE(screen->isShowingError());
+  EXPECT_EQ(changed(f, 482, 320, 60, 55), 0.0) << "no spinner on the error page";
+  EXPECT_GT(f.share(262, 384, 500, 44, {0, 0, 0, 255}, 60), 0.02) << "two lines of message from the middle down";
+  selectButton& retry = screen->getRetryButton();
+  EXPECT_GT(f.share(retry.getX(), retry.getY(), retry.getWidth(), retry.getHeight(), {0, 0, 0, 255}, 60), 0.03)
+      << "the RETRY label";
+
+  // The view's request is still pending, so the touches go to the loading screen.
+  ASSERT_TRUE(controller->getSubViewChanged(false));
+  const int rx = retry.getX() + retry.getWidth() / 2, ry = retry.getY() + retry.getHeight() / 2;
+  h->press(rx, ry);
+  h->frames(1);
+  EXPECT_TRUE(retry.isPressed());
+  EXPECT_GT(h->frame().share(retry.getX(), retry.getY(), retry.getWidth(), retry.getHeight(), {100, 100, 100, 255}, 25),
+            0.02)
+      << "grey while pressed";
+  const int before = views[0].activated;
+  h->release(rx, ry);
+  h->frames(3);
+  EXPECT_EQ(views[0].activated, before + 1) << "one release, one reload of the current view";
+  EXPECT_EQ(controller->getCurView(), 0);
+  EXPECT_FALSE(screen->isShowingError());
+}
+
+TEST_F(RenderedFixture, MainMenuOpensFromTheLogoButton) {
+  controller->getSubViewChanged(true);  // as a screen does once its data is in
+  imageManager* images = imageManager::getInstance();
+  const ofxKolmoImageTexture& logo = images->images[imageManager::ZEPHLIN_LOGO_LARGE];
+  ASSERT_GT(logo.width, 0);
+  h->tap(45 + logo.width / 4, 700 + logo.height / 4);
+  h->frames(1);
+  ASSERT_TRUE(controller->isShowingMainMenu());
+  const Pixels f = h->frame();
+  h->saveFrame("ui-main-menu");
+
+  // The same layout as the application's own menu.
+  mainMenu layout;
+  layout.setup();
+  const std::vector<mainMenuButton*>& b = layout.getPageButtons();
+  auto dark = [&](const mainMenuButton* m) {
+    return f.share(m->getX(), m->getY(), m->getWidth(), m->getHeight(), {0, 0, 0, 255}, 50);
+  };
+  auto grey = [&](const mainMenuButton* m) {
+    return f.share(m->getX(), m->getY(), m->getWidth(), m->getHeight(), {150, 150, 150, 255}, 25);
+  };
+  EXPECT_GT(dark(b[0]), 0.03) << "VIEW TEAMS is offered on the team screen";
+  EXPECT_LT(dark(b[1]), 0.005) << "VIEW SEASONS is grey";
+  EXPECT_GT(grey(b[1]), 0.03);
+  EXPECT_LT(dark(b[2]), 0.005) << "VIEW GAMES is grey";
+  EXPECT_GT(dark(b[3]), 0.03) << "ABOUT";
+  EXPECT_GT(dark(b[4]), 0.03) << "BACK";
+  const int lx = 512 - logo.width / 2, ly = 384 - logo.height - 120;
+  EXPECT_GT(changed(f, lx, ly, logo.width, logo.height, 20), 0.05) << "the large logo above the buttons";
+
+  // A double tap on an empty spot neither reaches the menu nor the view behind it.
+  ofSleepMillis(600);
+  h->press(900, 100);
+  h->release(900, 100);
+  h->press(900, 100);
+  h->release(900, 100);
+  h->frames(2);
+  EXPECT_TRUE(controller->isShowingMainMenu());
+  EXPECT_EQ(views[0].doubleTaps, 0);
+
+  // BACK closes it and the view is drawn again.
+  h->tap(b[4]->getX() + b[4]->getWidth() / 2, b[4]->getY() + b[4]->getHeight() / 2);
+  h->frames(1);
+  EXPECT_FALSE(controller->isShowingMainMenu());
+  EXPECT_LT(changed(h->frame(), 0, 0, 1024, 768, 10), 0.001) << "back to the screen as it was";
+}

@@ -140,7 +140,7 @@ void Replay::play(const std::vector<std::string_view>& f) {
     }
     if (inning != inning_ || team != half_) {
         if (!halfOver_ && half_ >= 0)
-            problem("a new half-inning begins after " + std::to_string(outs_) + " outs");
+            problem("a new half-inning begins after " + std::to_string(outs_) + (outs_ == 1 ? " out" : " outs"));
         if (inning < inning_) problem("innings out of order");
         if (!halfOver_) {
             for (int b = 1; b <= 3; ++b) bases_[b].clear();

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"S7.BX2(7E4)", "", Kind::Single, 0, 0, "B-2"},
         // ...but not when the putout itself is clean.
         Case{"D7/L.1-H;BXH(23)(E6/TH)", "1", Kind::Double, 1, 1, "BXH 1-H"},
+        Case{"S7/L.3-H;2-H;1XH(7432/TH)(E7)", "123", Kind::Single, 1, 2, "B-1 3-H 2-H 1XH"},
+        Case{"S/L9S.3-H;2X3(5/INT);1-2", "123", Kind::Single, 1, 1, "B-1 3-H 2X3 1-2"},
         Case{"S9/L.2XH(92)", "2", Kind::Single, 1, 0, "B-1 2XH"},
         // Strikeouts, alone and with a runner event on the same pitch.
         Case{"K", "", Kind::Strikeout, 1, 0, "BX1"},

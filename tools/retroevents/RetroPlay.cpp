@@ -87,13 +87,15 @@ bool parseAdvance(const std::string& text, Explicit& out, std::string& error) {
         if (int e = errorIn(param)) {
             m.errorBy = e;
             m.throwingError = param.find("TH") != std::string::npos;
-        } else if (!param.empty() && param.find_first_not_of("0123456789") == std::string::npos) {
-            cleanPutout = true;
+        } else {
+            std::string fielding = param.substr(0, param.find('/'));
+            if (!fielding.empty() && fielding.find_first_not_of("0123456789") == std::string::npos)
+                cleanPutout = true;
         }
         i = close + 1;
     }
     // An error in the fielding of the out negates it ("BX2(7E4)"); one beside a clean putout
-    // ("BXH(23)(E6/TH)") let him run but he was still out.
+    // ("BXH(23)(E6/TH)", "1XH(7432/TH)(E7)") let him run but he was still out.
     if (m.out && m.errorBy && !cleanPutout) m.out = false;
     out.move = m;
     out.stays = !m.out && m.to == m.from;

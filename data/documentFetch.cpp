@@ -38,15 +38,23 @@ documentFetch::options documentFetch::getOptions() {
   return haveCurrent ? current : defaultOptions();
 }
 
-bool documentFetch::isFetchableKey(const std::string& key) {
+namespace {
+bool isSafeKey(const std::string& key) {
   for (unsigned char c : key) {
     if (!std::isalnum(c) && c != '-' && c != '_') return false;
   }
-  // The shipped team list lies in the working folder; its name is never a working file.
+  return true;
+}
+
+// The shipped team list lies in the working folder; its name is never a working file.
+bool namesShippedFile(const std::string& key) {
   std::string lower;
   for (unsigned char c : key) lower += static_cast<char>(std::tolower(c));
-  return lower != "teams";
+  return lower == "teams";
 }
+}  // namespace
+
+bool documentFetch::isFetchableKey(const std::string& key) { return isSafeKey(key) && !namesShippedFile(key); }
 
 std::string documentFetch::encodePathSegment(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
@@ -112,9 +120,13 @@ int documentFetch::runDownloader(const options& o, const std::string& url, const
 }
 
 bool documentFetch::fetch(const std::string& key, ofxXmlSettings& reader) {
-  if (!isFetchableKey(key)) {
+  if (!isSafeKey(key)) {
     std::fprintf(stderr, "Refused to fetch the document key \"%s\": only letters, digits, '-' and '_'.\n",
                  key.c_str());
+    return false;
+  }
+  if (namesShippedFile(key)) {
+    std::fprintf(stderr, "Refused to fetch the document key \"%s\": it names a shipped file.\n", key.c_str());
     return false;
   }
   options o = getOptions();

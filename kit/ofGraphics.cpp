@@ -1,5 +1,6 @@
 #include "ofGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ofAppRunner.h"
@@ -14,6 +15,7 @@ bool gFill = true;
 int gCircleResolution = 22;
 ofRectMode gRectMode = OF_RECTMODE_CORNER;
 std::vector<float> gShape;
+std::vector<int> gShapeContours;  // first vertex of every contour after the first
 std::vector<float> gCircleCache;  // unit circle for the current resolution
 
 void drawVertices(const float* xy, int count, GLenum mode) {
@@ -144,18 +146,80 @@ void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
   drawVertices(v, 3, gFill ? GL_TRIANGLES : GL_LINE_LOOP);
 }
 
-void ofBeginShape() { gShape.clear(); }
+void ofBeginShape() {
+  gShape.clear();
+  gShapeContours.clear();
+}
 
 void ofVertex(float x, float y) {
   gShape.push_back(x);
   gShape.push_back(y);
 }
 
+void ofNextContour(bool close) {
+  int count = static_cast<int>(gShape.size() / 2);
+  if (gShapeContours.empty() ? count > 0 : count > gShapeContours.back()) gShapeContours.push_back(count);
+}
+
+namespace {
+// Each contour as [first, end) vertex ranges.
+std::vector<std::pair<int, int>> shapeContours() {
+  std::vector<std::pair<int, int>> ranges;
+  int start = 0;
+  for (int next : gShapeContours) {
+    ranges.push_back({start, next});
+    start = next;
+  }
+  ranges.push_back({start, static_cast<int>(gShape.size() / 2)});
+  return ranges;
+}
+
+// Even-odd fill through the stencil: every fan flips the stencil bits it covers, then the bounding box is
+// painted where the count came out odd, and the stencil is left clear.
+void fillEvenOdd(const std::vector<std::pair<int, int>>& ranges) {
+  float minX = gShape[0], maxX = gShape[0], minY = gShape[1], maxY = gShape[1];
+  for (size_t i = 0; i + 1 < gShape.size(); i += 2) {
+    minX = std::min(minX, gShape[i]);
+    maxX = std::max(maxX, gShape[i]);
+    minY = std::min(minY, gShape[i + 1]);
+    maxY = std::max(maxY, gShape[i + 1]);
+  }
+  GLboolean stencilWasOn = glIsEnabled(GL_STENCIL_TEST);
+  glEnable(GL_STENCIL_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilMask(0x01);
+  glStencilFunc(GL_ALWAYS, 0, 0x01);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+  for (auto& r : ranges)
+    if (r.second - r.first >= 3) drawVertices(gShape.data() + 2 * r.first, r.second - r.first, GL_TRIANGLE_FAN);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilFunc(GL_NOTEQUAL, 0, 0x01);
+  glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+  const float box[8] = {minX, minY, maxX, minY, maxX, maxY, minX, maxY};
+  drawVertices(box, 4, GL_TRIANGLE_FAN);
+  glStencilMask(0xFF);
+  if (!stencilWasOn) glDisable(GL_STENCIL_TEST);
+}
+}  // namespace
+
 void ofEndShape(bool close) {
   int count = static_cast<int>(gShape.size() / 2);
   if (count < 2) return;
+  if (gShapeContours.empty()) {
+    GLenum mode = gFill ? GL_TRIANGLE_FAN : (close ? GL_LINE_LOOP : GL_LINE_STRIP);
+    drawVertices(gShape.data(), count, mode);
+    return;
+  }
+  auto ranges = shapeContours();
+  GLint stencilBits = 0;
+  if (gFill) glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  if (gFill && stencilBits > 0) {
+    fillEvenOdd(ranges);
+    return;
+  }
   GLenum mode = gFill ? GL_TRIANGLE_FAN : (close ? GL_LINE_LOOP : GL_LINE_STRIP);
-  drawVertices(gShape.data(), count, mode);
+  for (auto& r : ranges)
+    if (r.second - r.first >= 2) drawVertices(gShape.data() + 2 * r.first, r.second - r.first, mode);
 }
 
 std::vector<uint8_t> ofReadScreenPixels(int x, int y, int w, int h) {

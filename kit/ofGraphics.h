@@ -52,6 +52,9 @@ void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
 void ofBeginShape();
 void ofVertex(float x, float y);
 void ofEndShape(bool close = false);
+// Starts another contour of the same shape. A filled shape of several contours is filled even-odd (holes stay
+// open) where the frame buffer has a stencil; without one each contour is filled as its own fan.
+void ofNextContour(bool close = false);
 
 // Reads the frame buffer as RGBA rows from the top of the window down.
 std::vector<uint8_t> ofReadScreenPixels(int x, int y, int w, int h);

@@ -28,3 +28,9 @@ float ofRandom(float max) { return max * static_cast<float>(std::rand()) / (RAND
 float ofRandom(float lo, float hi) { return lo + ofRandom(hi - lo); }
 void ofSeedRandom() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
 void ofSeedRandom(int seed) { std::srand(static_cast<unsigned>(seed)); }
+
+int ofNextPow2(int a) {
+  int rval = 1;
+  while (rval < a) rval <<= 1;
+  return rval;
+}

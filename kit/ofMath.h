@@ -8,3 +8,5 @@ float ofRandom(float max);
 float ofRandom(float lo, float hi);
 void ofSeedRandom();
 void ofSeedRandom(int seed);
+// The smallest power of two not below a (1 for a of 1 or less).
+int ofNextPow2(int a);

@@ -1,0 +1,551 @@
+#include "ofxFreeType2.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ofGLES.h"
+#include "ofGraphics.h"
+#include "ofLog.h"
+#include "ofMath.h"
+#include "ofUtils.h"
+
+namespace {
+const int FIRST_CODE = 31;
+const int SPACE_INDEX = ' ' - FIRST_CODE;
+const char* NOT_ALLOCATED = "Error : font not allocated, please load font first!";
+const char* NO_CONTOURS = "Error : contours not created for this font - call loadFont with makeContours set to true";
+
+// 26.6 to whole pixels, rounding towards minus infinity whatever the compiler does with signed shifts.
+long toPixels(FT_Pos v) { return v >= 0 ? static_cast<long>(v >> 6) : -static_cast<long>(((-v) + 63) >> 6); }
+
+std::string formatted(const char* format, int a, int b, const char* c) {
+  char line[512];
+  std::snprintf(line, sizeof line, format, a, b, c);
+  return line;
+}
+
+std::string formatted(const char* format, int a, const char* b) {
+  char line[512];
+  std::snprintf(line, sizeof line, format, a, b);
+  return line;
+}
+
+ofVec3f mid(const ofVec3f& a, const ofVec3f& b) { return ofVec3f((a.x + b.x) / 2, (a.y + b.y) / 2, 0); }
+
+void sampleConic(std::vector<ofVec3f>& out, const ofVec3f& a, const ofVec3f& c, const ofVec3f& b) {
+  for (int s = 0; s <= 8; ++s) {
+    float t = s / 8.0f, u = 1 - t;
+    out.push_back(ofVec3f(u * u * a.x + 2 * u * t * c.x + t * t * b.x, u * u * a.y + 2 * u * t * c.y + t * t * b.y, 0));
+  }
+}
+
+void sampleCubic(std::vector<ofVec3f>& out, const ofVec3f& a, const ofVec3f& c1, const ofVec3f& c2,
+                 const ofVec3f& b) {
+  for (int s = 0; s <= 7; ++s) {
+    float t = s / 7.0f, u = 1 - t;
+    float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
+    out.push_back(ofVec3f(w0 * a.x + w1 * c1.x + w2 * c2.x + w3 * b.x, w0 * a.y + w1 * c1.y + w2 * c2.y + w3 * b.y, 0));
+  }
+}
+
+float distanceSquared(const ofVec3f& a, const ofVec3f& b) {
+  float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+float dot(const ofVec3f& a, const ofVec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Douglas-Peucker over points[j..k]: flags the points that must stay for the tolerance.
+void simplifyDP(float tolerance, const std::vector<ofVec3f>& points, int j, int k, std::vector<bool>& flags) {
+  if (k <= j + 1) return;
+  const ofVec3f u = points[k] - points[j];
+  const float cu = dot(u, u);
+  int maxIndex = j;
+  float maxDistance = 0;
+  for (int i = j + 1; i < k; ++i) {
+    const ofVec3f w = points[i] - points[j];
+    const float cw = dot(w, u);
+    float d;
+    if (cw <= 0) {
+      d = distanceSquared(points[i], points[j]);
+    } else if (cu <= cw) {
+      d = distanceSquared(points[i], points[k]);
+    } else {
+      const ofVec3f foot = points[j] + u * (cw / cu);
+      d = distanceSquared(points[i], foot);
+    }
+    if (d > maxDistance) {
+      maxDistance = d;
+      maxIndex = i;
+    }
+  }
+  if (tolerance * tolerance < maxDistance) {
+    flags[maxIndex] = true;
+    simplifyDP(tolerance, points, j, maxIndex, flags);
+    simplifyDP(tolerance, points, maxIndex, k, flags);
+  }
+}
+
+ofTTContour simplified(const std::vector<ofVec3f>& points) {
+  ofTTContour contour;
+  if (points.empty()) return contour;
+  std::vector<ofVec3f> kept{points.front()};
+  bool lastKept = points.size() == 1;
+  for (size_t i = 1; i < points.size(); ++i) {
+    lastKept = distanceSquared(points[i], kept.back()) >= 0.09f;
+    if (lastKept) kept.push_back(points[i]);
+  }
+  if (!lastKept) kept.push_back(points.back());
+  std::vector<bool> flags(kept.size(), false);
+  flags.front() = true;
+  flags.back() = true;
+  simplifyDP(0.3f, kept, 0, static_cast<int>(kept.size()) - 1, flags);
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (flags[i]) contour.pts.push_back(kept[i]);
+  return contour;
+}
+
+// The slot's outline as polylines in pixels, y up the screen negated to y down.
+ofTTCharacter outlineOf(const FT_Outline& outline) {
+  ofTTCharacter character;
+  int start = 0;
+  for (int c = 0; c < outline.n_contours; ++c) {
+    const int end = outline.contours[c];
+    const int n = end - start + 1;
+    std::vector<ofVec3f> out;
+    auto P = [&](int k) {
+      const FT_Vector& v = outline.points[start + ((k % n) + n) % n];
+      return ofVec3f(static_cast<float>(v.x), static_cast<float>(v.y), 0);
+    };
+    auto tag = [&](int k) { return FT_CURVE_TAG(outline.tags[start + ((k % n) + n) % n]); };
+    // The on-curve point an arc through control point k starts from.
+    auto onBefore = [&](int k) { return tag(k - 1) == FT_CURVE_TAG_CONIC ? mid(P(k - 1), P(k)) : P(k - 1); };
+    for (int k = 0; k < n; ++k) {
+      const char t = tag(k);
+      if (t == FT_CURVE_TAG_ON) {
+        out.push_back(P(k));
+      } else if (t == FT_CURVE_TAG_CONIC) {
+        const ofVec3f next = tag(k + 1) == FT_CURVE_TAG_CONIC ? mid(P(k), P(k + 1)) : P(k + 1);
+        sampleConic(out, onBefore(k), P(k), next);
+      } else if (t == FT_CURVE_TAG_CUBIC && tag(k + 1) == FT_CURVE_TAG_CUBIC) {
+        sampleCubic(out, P(k - 1), P(k), P(k + 1), P(k + 2));
+        ++k;
+      }
+    }
+    for (auto& p : out) {
+      p.y = -p.y;
+      p = p / 64.0f;
+    }
+    character.contours.push_back(simplified(out));
+    start = end + 1;
+  }
+  return character;
+}
+
+// Copies the rendered coverage into the top-left corner of a luminance-alpha texel buffer.
+void fillTexels(const FT_Bitmap& bitmap, bool mono, int texW, int texH, std::vector<unsigned char>& texels) {
+  texels.assign(static_cast<size_t>(texW) * texH * 2, 0);
+  for (size_t i = 0; i < texels.size(); i += 2) texels[i] = 255;
+  if (!bitmap.buffer) return;
+  const int rows = std::min(static_cast<int>(bitmap.rows), texH);
+  const int cols = std::min(static_cast<int>(bitmap.width), texW);
+  const int pitch = std::abs(bitmap.pitch);
+  for (int j = 0; j < rows; ++j) {
+    const int sourceRow = bitmap.pitch >= 0 ? j : static_cast<int>(bitmap.rows) - 1 - j;
+    const unsigned char* row = bitmap.buffer + static_cast<size_t>(sourceRow) * pitch;
+    unsigned char* alpha = &texels[static_cast<size_t>(j) * texW * 2 + 1];
+    for (int k = 0; k < cols; ++k)
+      alpha[2 * k] = mono ? ((row[k >> 3] & (0x80 >> (k & 7))) ? 255 : 0) : row[k];
+  }
+}
+}  // namespace
+
+ofxFreeType2::ofxFreeType2()
+    : loaded(false),
+      fullCharacterSet(false),
+      antialiased(true),
+      characterCount(0),
+      glyphs(nullptr),
+      textureNames(nullptr),
+      resolution(0),
+      fontSize(0),
+      lineHeight(0),
+      makeContours(false) {}
+
+ofxFreeType2::~ofxFreeType2() {
+  if (loaded) releaseGlyphs();
+  charOutlines.clear();
+}
+
+void ofxFreeType2::releaseGlyphs() {
+  if (textureNames) {
+    for (int i = 0; i < characterCount; ++i) glDeleteTextures(1, &textureNames[i]);
+  }
+  delete[] glyphs;
+  delete[] textureNames;
+  glyphs = nullptr;
+  textureNames = nullptr;
+}
+
+void ofxFreeType2::loadFont(std::string path, int size) { loadFont(path, size, true, false, false); }
+
+void ofxFreeType2::loadFont(std::string path, int size, bool antialiased_, bool fullCharacterSet_,
+                            bool makeContours_) {
+  antialiased = antialiased_;
+  fullCharacterSet = fullCharacterSet_;
+  makeContours = makeContours_;
+  fontSize = size;
+  lineHeight = size;
+  if (loaded) releaseGlyphs();
+  loaded = false;
+  charOutlines.clear();  // outlines of an earlier face must not outlive it
+
+  FT_Library library;
+  if (FT_Init_FreeType(&library)) {
+    ofLog(OF_LOG_ERROR, "Freetype Error: Unable to Initialize Library");
+    return;
+  }
+  FT_Face face;
+  FT_Error error = FT_New_Face(library, ofToDataPath(path).c_str(), 0, &face);
+  if (error) {
+    ofLog(OF_LOG_ERROR, error == FT_Err_Unknown_File_Format ? "Freetype Error: Unknown Format"
+                                                            : "Freetype Error: Couldn't open font.");
+    FT_Done_FreeType(library);
+    return;
+  }
+  if (resolution == 0)
+    error = FT_Set_Pixel_Sizes(face, size, size);
+  else
+    error = FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * (72.0f / resolution) * 64), resolution,
+                             resolution);
+  if (error) {
+    ofLog(OF_LOG_ERROR, "Freetype Error: Couldn't set font size. Font may be fixed width?");
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return;
+  }
+
+  characterCount = fullCharacterSet ? 225 : 97;
+  glyphs = new glyphInfo[characterCount];
+  textureNames = new unsigned int[characterCount];
+  glGenTextures(characterCount, textureNames);
+  if (makeContours) charOutlines.assign(characterCount, ofTTCharacter());
+
+  const FT_Int32 flags = antialiased ? (FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) : (FT_LOAD_RENDER | FT_LOAD_MONOCHROME);
+  const GLint filter = antialiased ? GL_LINEAR : GL_NEAREST;
+  std::vector<unsigned char> texels;
+  for (int i = 0; i < characterCount; ++i) {
+    const FT_ULong code = static_cast<FT_ULong>(FIRST_CODE + i);
+    // The outline is taken hinted as the bitmap is, before rendering replaces the slot's image.
+    if (makeContours && FT_Load_Char(face, code, flags & ~FT_LOAD_RENDER) == 0 &&
+        face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+      charOutlines[i] = outlineOf(face->glyph->outline);
+    if (FT_Load_Char(face, code, flags)) {
+      ofLog(OF_LOG_ERROR, "Freetype Error: Couldn't load glyph.");
+      releaseGlyphs();
+      FT_Done_Face(face);
+      FT_Done_FreeType(library);
+      return;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    FT_BBox box{0, 0, 0, 0};
+    // Taking the glyph moves the slot's rendered bitmap into the copy, so the texels are read from the copy.
+    FT_Glyph copy = nullptr;
+    const FT_Bitmap* bitmap = &slot->bitmap;
+    if (FT_Get_Glyph(slot, &copy) == 0) {
+      FT_Glyph_Get_CBox(copy, FT_GLYPH_BBOX_UNSCALED, &box);
+      if (copy->format == FT_GLYPH_FORMAT_BITMAP) bitmap = &reinterpret_cast<FT_BitmapGlyph>(copy)->bitmap;
+    }
+    glyphInfo& g = glyphs[i];
+    const long top = toPixels(box.yMax), bottom = toPixels(box.yMin);
+    const long left = toPixels(box.xMin), right = toPixels(box.xMax);
+    g.code = static_cast<int>(code);
+    g.height = static_cast<float>(top - bottom);
+    g.width = static_cast<float>(right - left);
+    g.leftExtent = static_cast<float>(slot->bitmap_left);
+    g.topExtent = static_cast<float>(top);
+    g.bottomExtent = static_cast<float>(bottom);
+    g.advance = static_cast<float>(toPixels(slot->metrics.horiAdvance));
+    g.bitmapWidth = static_cast<float>(toPixels(slot->metrics.width));
+    g.bitmapHeight = static_cast<float>(toPixels(slot->metrics.height));
+    const int texW = std::max(2, ofNextPow2(static_cast<int>(g.bitmapWidth) + 1));
+    const int texH = std::max(2, ofNextPow2(static_cast<int>(g.bitmapHeight) + 1));
+    g.texRight = g.bitmapWidth / texW;
+    g.texBottom = g.bitmapHeight / texH;
+
+    fillTexels(*bitmap, !antialiased, texW, texH, texels);
+    if (copy) FT_Done_Glyph(copy);
+    glBindTexture(GL_TEXTURE_2D, textureNames[i]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, texW, texH, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 texels.data());
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  loaded = true;
+}
+
+void ofxFreeType2::setResolution(int dpi) { resolution = dpi; }
+
+int ofxFreeType2::getLineHeight() { return lineHeight; }
+
+void ofxFreeType2::setLineHeight(float height) { lineHeight = static_cast<int>(height); }
+
+int ofxFreeType2::glyphIndex(unsigned char c) const {
+  const int index = static_cast<int>(c) - FIRST_CODE;
+  return index >= 0 && index < characterCount ? index : -1;
+}
+
+float ofxFreeType2::advanceOf(unsigned char c) const {
+  const int index = glyphIndex(c);
+  return glyphs[index >= 0 ? index : SPACE_INDEX].advance;
+}
+
+void ofxFreeType2::drawString(std::string text, int x, int y) {
+  if (!loaded) {
+    ofLog(OF_LOG_ERROR, NOT_ALLOCATED);
+    return;
+  }
+  const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
+  GLint blendSrc = GL_ONE, blendDst = GL_ZERO;
+  glGetIntegerv(GL_BLEND_SRC, &blendSrc);
+  glGetIntegerv(GL_BLEND_DST, &blendDst);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_TEXTURE_2D);
+
+  float penX = static_cast<float>(x);
+  float penY = static_cast<float>(y + getMaxCharHeight(text, true));
+  const bool single = text.size() == 1;
+  bool lineStart = true;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      penX = static_cast<float>(x);
+      penY += lineHeight;
+      lineStart = true;
+      continue;
+    }
+    const int index = glyphIndex(c);
+    const glyphInfo& g = glyphs[index >= 0 ? index : SPACE_INDEX];
+    if (!lineStart || single) penX += g.leftExtent;
+    if (index >= 0) {
+      ofPushMatrix();
+      ofTranslate(penX, penY);
+      ofFill();
+      drawChar(index);
+      ofPopMatrix();
+    }
+    penX += g.advance - g.leftExtent;
+    lineStart = false;
+  }
+
+  glDisable(GL_TEXTURE_2D);
+  if (!blendWasOn) glDisable(GL_BLEND);
+  glBlendFunc(static_cast<GLenum>(blendSrc), static_cast<GLenum>(blendDst));
+}
+
+void ofxFreeType2::drawChar(int index) {
+  if (!loaded || index < 0 || index >= characterCount) return;
+  if (!glIsTexture(textureNames[index])) return;
+  const glyphInfo& g = glyphs[index];
+  const GLfloat W = static_cast<GLfloat>(static_cast<int>(g.bitmapWidth));
+  const GLfloat H = static_cast<GLfloat>(static_cast<int>(g.bitmapHeight));
+  const GLfloat vertices[8] = {0, 0, 0, H, W, H, W, 0};
+  const GLfloat coords[8] = {0, 0, 0, g.texBottom, g.texRight, g.texBottom, g.texRight, 0};
+  ofPushMatrix();
+  ofTranslate(0, -g.topExtent);
+  glBindTexture(GL_TEXTURE_2D, textureNames[index]);
+  glNormal3f(0, 0, 1);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, 0, vertices);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, 0, coords);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  ofPopMatrix();
+}
+
+int ofxFreeType2::getMaxCharHeight(std::string text, bool topOnly) {
+  if (!loaded) return 0;
+  float top = 0, bottom = 0;
+  for (unsigned char c : text) {
+    if (c == '\n') break;
+    const int index = glyphIndex(c);
+    const glyphInfo& g = glyphs[index >= 0 ? index : SPACE_INDEX];
+    top = std::max(top, g.topExtent);
+    bottom = std::min(bottom, g.bottomExtent);
+  }
+  return static_cast<int>(topOnly ? top : top - bottom);
+}
+
+ofRectangle ofxFreeType2::getStringBoundingBox(std::string text, float x, float y) {
+  if (!loaded) return ofRectangle(x, y, 0, 0);
+  float height = static_cast<float>(getMaxCharHeight(text, false));
+  float width = 0, lineWidth = 0;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      height += lineHeight;
+      lineWidth = 0;
+      continue;
+    }
+    lineWidth += advanceOf(c);
+    width = std::max(width, lineWidth);
+  }
+  return ofRectangle(x, y, width, height);
+}
+
+int ofxFreeType2::getStringWidth(std::string text) {
+  return static_cast<int>(getStringBoundingBox(text, 0, 0).width);
+}
+
+int ofxFreeType2::getStringHeight(std::string text) {
+  return static_cast<int>(getStringBoundingBox(text, 0, 0).height);
+}
+
+int ofxFreeType2::getStringHeight(std::string text, int width) {
+  return lineHeight * static_cast<int>(getTextAreaLines(text, width).size());
+}
+
+std::vector<std::string> ofxFreeType2::getTextAreaLines(std::string text, int width) {
+  std::vector<std::string> lines;
+  if (!loaded) return lines;
+  std::string line;
+  size_t lineBegin = 0;  // where the current line starts in the text
+  size_t i = 0;
+  int running = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      running = 0;
+      lineBegin = ++i;
+      continue;
+    }
+    const int w = running + static_cast<int>(advanceOf(c));
+    if (w <= width) {
+      line += static_cast<char>(c);
+      running = w;
+      ++i;
+      continue;
+    }
+    const size_t space = line.rfind(' ');
+    if (space != std::string::npos) {
+      lines.push_back(line.substr(0, space));
+      i = lineBegin + space + 1;
+    } else if (line.empty()) {
+      lines.push_back(std::string(1, static_cast<char>(c)));
+      ++i;
+    } else {
+      lines.push_back(line);
+    }
+    line.clear();
+    lineBegin = i;
+    running = 0;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void ofxFreeType2::drawTextArea(std::string text, int x, int y, int w, int h, ofTextAlignment alignment, bool clip,
+                                bool asShapes) {
+  if (!loaded) {
+    ofLog(OF_LOG_ERROR, NOT_ALLOCATED);
+    return;
+  }
+  if (asShapes && !makeContours) {
+    ofLog(OF_LOG_ERROR, NO_CONTOURS);
+    return;
+  }
+  const std::vector<std::string> lines = getTextAreaLines(text, w);
+  auto draw = [&](const std::string& s, int dx, int dy) {
+    if (asShapes)
+      drawStringAsShapes(s, static_cast<float>(dx), static_cast<float>(dy));
+    else
+      drawString(s, dx, dy);
+  };
+  auto fits = [&](size_t i) { return !clip || static_cast<int>(i + 1) * lineHeight <= h; };
+  switch (alignment) {
+    case OF_TEXT_ALIGN_CENTER: {
+      const int centre = x + w / 2;
+      for (size_t i = 0; i < lines.size() && fits(i); ++i)
+        draw(lines[i], centre - getStringWidth(lines[i]) / 2, y + static_cast<int>(i) * lineHeight);
+      break;
+    }
+    case OF_TEXT_ALIGN_RIGHT:
+      for (size_t i = 0; i < lines.size() && fits(i); ++i)
+        draw(lines[i], x + w - getStringWidth(lines[i]), y + static_cast<int>(i) * lineHeight);
+      break;
+    case OF_TEXT_ALIGN_LEFT: {
+      std::string joined;
+      for (size_t i = 0; i < lines.size() && fits(i); ++i) {
+        if (i > 0) joined += '\n';
+        joined += lines[i];
+      }
+      draw(joined, x, y);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ofxFreeType2::drawTextAreaAsShapes(std::string text, int x, int y, int w, int h, ofTextAlignment alignment,
+                                        bool clip) {
+  drawTextArea(text, x, y, w, h, alignment, clip, true);
+}
+
+void ofxFreeType2::drawStringAsShapes(std::string text, float x, float y) {
+  if (!loaded) {
+    ofLog(OF_LOG_ERROR, formatted("Error : font not allocated -- line %d in %s", __LINE__, __FILE__));
+    return;
+  }
+  if (!makeContours) {
+    ofLog(OF_LOG_ERROR, NO_CONTOURS);
+    return;
+  }
+  float penX = x;
+  float penY = y + getMaxCharHeight(text, true);
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      penX = x;
+      penY += lineHeight;
+      continue;
+    }
+    const int index = glyphIndex(c);
+    if (index >= 0) {
+      ofPushMatrix();
+      ofTranslate(penX, penY);
+      ofFill();
+      drawCharAsShape(index);
+      ofPopMatrix();
+    }
+    penX += advanceOf(c);
+  }
+}
+
+void ofxFreeType2::drawCharAsShape(int index) {
+  if (index >= characterCount || index < 0) {
+    ofLog(OF_LOG_ERROR, formatted("Error : char (%i) not allocated -- line %d in %s", index + FIRST_CODE, __LINE__,
+                                  __FILE__));
+    return;
+  }
+  if (!loaded || index >= static_cast<int>(charOutlines.size())) return;  // no contours for this load
+  ofPushMatrix();
+  ofBeginShape();
+  // A break after every contour, the last included, has the kit fill the glyph even-odd, holes open.
+  for (const ofTTContour& contour : charOutlines[index].contours) {
+    for (const ofVec3f& p : contour.pts) ofVertex(p.x, p.y);
+    ofNextContour(true);
+  }
+  ofEndShape(true);
+  ofPopMatrix();
+}

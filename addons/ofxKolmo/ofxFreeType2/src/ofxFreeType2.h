@@ -1,0 +1,75 @@
+// One font face at one pixel size: glyphs rasterised once into GL textures, then drawn, measured, wrapped and
+// aligned in rectangles. Bytes without a glyph draw nothing and advance like a space.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "ofRectangle.h"
+#include "ofTTCharacter.h"
+
+enum ofTextAlignment { OF_TEXT_ALIGN_LEFT = 0, OF_TEXT_ALIGN_CENTER = 1, OF_TEXT_ALIGN_RIGHT = 2 };
+
+// Metrics of one rasterised glyph, in whole pixels.
+struct glyphInfo {
+  int code;
+  float height;
+  float width;
+  float leftExtent;
+  float topExtent;
+  float bottomExtent;
+  float advance;
+  float bitmapWidth;
+  float bitmapHeight;
+  float texRight;
+  float texBottom;
+};
+
+class ofxFreeType2 {
+ public:
+  ofxFreeType2();
+  ~ofxFreeType2();
+  // Owns GL textures: not copyable.
+  ofxFreeType2(const ofxFreeType2&) = delete;
+  ofxFreeType2& operator=(const ofxFreeType2&) = delete;
+
+  void loadFont(std::string path, int size, bool antialiased, bool fullCharacterSet, bool makeContours);
+  void loadFont(std::string path, int size);
+  void setResolution(int dpi);
+
+  int getLineHeight();
+  void setLineHeight(float height);
+
+  // y is the top of the first line's tallest glyph.
+  void drawString(std::string text, int x, int y);
+  void drawChar(int index);
+  int getMaxCharHeight(std::string text, bool topOnly);
+  ofRectangle getStringBoundingBox(std::string text, float x, float y);
+  int getStringWidth(std::string text);
+  int getStringHeight(std::string text);
+  int getStringHeight(std::string text, int width);
+  std::vector<std::string> getTextAreaLines(std::string text, int width);
+  void drawTextArea(std::string text, int x, int y, int w, int h, ofTextAlignment alignment, bool clip,
+                    bool asShapes);
+  void drawTextAreaAsShapes(std::string text, int x, int y, int w, int h, ofTextAlignment alignment, bool clip);
+  void drawStringAsShapes(std::string text, float x, float y);
+  void drawCharAsShape(int index);
+
+ protected:
+  bool loaded;
+  bool fullCharacterSet;
+  bool antialiased;
+  int characterCount;
+  glyphInfo* glyphs;
+  unsigned int* textureNames;
+  int resolution;
+  int fontSize;
+  int lineHeight;
+  bool makeContours;
+  std::vector<ofTTCharacter> charOutlines;
+
+  // The glyph of a byte, or -1 for a byte outside the rasterised range.
+  int glyphIndex(unsigned char c) const;
+  // Advance of a byte: its glyph's, or the space's for a byte without one.
+  float advanceOf(unsigned char c) const;
+  void releaseGlyphs();
+};

@@ -223,12 +223,15 @@ void Builder::runnerEvents() {
         case Kind::StolenBase: {
             int from = ev.base - 1;
             const Move* m = moveFrom(from);
-            if (m && !m->out && m->to == ev.base) {
+            std::string s = runner(from) + " stole " + kBase[ev.base];
+            if (m) {
                 described_[from] = true;
-                say(runner(from) + " stole " + kBase[ev.base]);
-            } else {
-                say(runner(from) + " tried to steal " + kBase[ev.base]);
+                if (m->out) s += std::string(" but was out at ") + kBase[m->to];
+                else if (m->to == 4 && ev.base != 4) s += " and scored";
+                else if (m->to > ev.base) s += std::string(" and took ") + kBase[m->to];
+                if (!m->out && m->to > ev.base && m->errorBy) s += errorBy(m->errorBy, m->throwingError);
             }
+            say(s);
             break;
         }
         case Kind::CaughtStealing:
@@ -244,7 +247,8 @@ void Builder::runnerEvents() {
                 std::string s = runner(from) + (m->to == 4 ? " scored" : std::string(" was safe at ") + kBase[m->to]);
                 say(s + errorBy(ev.errorBy ? ev.errorBy : m->errorBy, m->throwingError));
             } else {
-                say(runner(from) + " held " + kBase[from] + " on a steal attempt");
+                std::string s = runner(from) + " got back to " + kBase[from] + " safely";
+                say(ev.errorBy ? s + errorBy(ev.errorBy, false) : s);
             }
             break;
         }

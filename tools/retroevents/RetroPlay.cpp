@@ -376,9 +376,14 @@ RetroPlay RetroPlay::parse(const std::string& field, const bool occupied[4]) {
         implicit[m.from] = m;
         has[m.from] = true;
     };
-    const bool fly = play.hasModifier("LDP") || play.hasModifier("FDP") || play.hasModifier("LTP") ||
-                     play.hasModifier("BPDP") || play.hasModifier("L") || play.hasModifier("F") ||
-                     play.hasModifier("P");
+    // Runners put out on a caught line drive or fly are doubled off the base they held.
+    bool fly = play.hasModifier("LDP") || play.hasModifier("FDP") || play.hasModifier("LTP") ||
+               play.hasModifier("BPDP");
+    for (const std::string& m : play.modifiers) {
+        size_t n = m.size() >= 2 && m[0] == 'B' && (m[1] == 'P' || m[1] == 'L') ? 2
+                   : !m.empty() && (m[0] == 'L' || m[0] == 'F' || m[0] == 'P') ? 1 : 0;
+        if (n && (m.size() == n || isDigit(m[n]))) fly = true;
+    }
     if (batterOut) {
         Move m;
         m.from = 0;

@@ -65,7 +65,7 @@ fixtureServer::fixtureServer(const std::string& documents) : p(new impl) {
                                  return offset == 0;  // then drop the connection
                                });
     } else if (name == "BIG.xml" || name == "BIGCHUNKED.xml") {
-      std::string body = "<team>" + std::string(static_cast<size_t>(self->bigBytes), ' ') + "</team>";
+      std::string body = "<team>" + std::string(static_cast<size_t>(self->bigBytes.load()), ' ') + "</team>";
       if (name == "BIG.xml") {
         res.set_content(body, "text/xml");
       } else {
@@ -82,7 +82,7 @@ fixtureServer::fixtureServer(const std::string& documents) : p(new impl) {
       }
     } else {
       if (name.rfind("SLOW", 0) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(self->slowMillis));
+        std::this_thread::sleep_for(std::chrono::milliseconds(self->slowMillis.load()));
         name = name.substr(4);
       }
       std::string body;

@@ -19,8 +19,8 @@ class fixtureServer {
   int requests() const;
   std::string lastPath() const;
 
-  long long bigBytes = 64 * 1024;
-  int slowMillis = 600;
+  std::atomic<long long> bigBytes{64 * 1024};
+  std::atomic<int> slowMillis{600};
 
  private:
   struct impl;

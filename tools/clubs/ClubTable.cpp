@@ -98,11 +98,17 @@ bool ClubTable::parse(std::string_view identitiesCsv, std::string_view codesCsv,
             return fail(error, codeWhere, codes.line(), "years must be first_year <= last_year, 4 digits each");
         if (!find(r.identity))
             return fail(error, codeWhere, codes.line(), "identity " + r.identity + " is not in the identities");
-        for (const CodeRange& o : ranges_)
-            if (o.retrosheet == r.retrosheet && o.firstYear <= r.lastYear && r.firstYear <= o.lastYear)
+        for (const CodeRange& o : ranges_) {
+            bool overlap = o.firstYear <= r.lastYear && r.firstYear <= o.lastYear;
+            std::string years = std::to_string(r.firstYear) + "-" + std::to_string(r.lastYear);
+            if (overlap && o.retrosheet == r.retrosheet)
                 return fail(error, codeWhere, codes.line(),
-                            r.retrosheet + " " + std::to_string(r.firstYear) + "-" + std::to_string(r.lastYear) +
-                                " overlaps an earlier range of the same code");
+                            r.retrosheet + " " + years + " overlaps an earlier range of the same code");
+            // One club plays one team season a year: two codes of the same identity must not share a year.
+            if (overlap && o.identity == r.identity)
+                return fail(error, codeWhere, codes.line(),
+                            "identity " + r.identity + " " + years + " overlaps its range for " + o.retrosheet);
+        }
         ranges_.push_back(std::move(r));
     }
     for (const Identity& id : identities_) {

@@ -401,8 +401,7 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
                 long pitchers;
                 if (toInt(f[p + 0], pitchers) && pitchers == 1) t.v[CG] += 1;
                 if (g.runs[other] == 0 && g.forfeit == 0) t.v[SHO] += 1;
-                // Assists ride in the FP slot until the percentage is worked out.
-                add(FP, f[d + 1]);
+                add(FP, f[d + 1]);  // assists, until gameLogStats works out the percentage
                 int w = g.winner();
                 if (w == side + 1) {
                     t.v[W] += 1;
@@ -536,29 +535,47 @@ void BaseballData::nameSeasons(const std::map<std::pair<std::string, int>, std::
                   [&](int a, int b) { return seasons_[a].year < seasons_[b].year; });
 }
 
+namespace {
+
+double ratio(double a, double b) { return b > 0 ? a / b : kNaN; }
+
+// Averages worked out from the counts: BA, OBP (hit batsmen and sacrifice flies that were not kept count as
+// none), and, from the game-log totals, ERA and FP.
+void deriveAverages(std::array<double, BaseballData::StatCount>& v) {
+    using B = BaseballData;
+    if (!std::isnan(v[B::H]) && !std::isnan(v[B::AB])) v[B::BA] = ratio(v[B::H], v[B::AB]);
+    if (!std::isnan(v[B::H]) && !std::isnan(v[B::AB]) && !std::isnan(v[B::BB])) {
+        double hbp = std::isnan(v[B::HBP]) ? 0 : v[B::HBP];
+        double sf = std::isnan(v[B::SF]) ? 0 : v[B::SF];
+        v[B::OBP] = ratio(v[B::H] + v[B::BB] + hbp, v[B::AB] + v[B::BB] + hbp + sf);
+    }
+}
+
+}  // namespace
+
+std::array<double, BaseballData::StatCount> BaseballData::gameLogStats(int teamSeason) const {
+    std::array<double, StatCount> v;
+    v.fill(kNaN);
+    if (teamSeason < 0 || teamSeason >= static_cast<int>(totals_.size())) return v;
+    const Totals& t = totals_[teamSeason];
+    for (int st = 0; st < StatCount; ++st)
+        if (!(t.blank & (1u << st))) v[st] = static_cast<double>(t.v[st]);
+    // Assists ride in the FP slot until the percentage is worked out.
+    double assists = v[FP];
+    v[FP] = (std::isnan(v[IPouts]) || std::isnan(assists) || std::isnan(v[E]))
+                ? kNaN
+                : ratio(v[IPouts] + assists, v[IPouts] + assists + v[E]);
+    v[ERA] = std::isnan(v[ER]) || std::isnan(v[IPouts]) ? kNaN : ratio(27.0 * v[ER], v[IPouts]);
+    v[BA] = v[OBP] = kNaN;
+    deriveAverages(v);
+    return v;
+}
+
 void BaseballData::finishStats() {
-    auto ratio = [](double a, double b) { return b > 0 ? a / b : kNaN; };
     for (size_t i = 0; i < seasons_.size(); ++i) {
         TeamSeason& s = seasons_[i];
-        auto& v = s.stats;
-        if (!s.fromDatabank) {
-            const Totals& t = totals_[i];
-            for (int st = 0; st < StatCount; ++st)
-                if (!(t.blank & (1u << st))) v[st] = static_cast<double>(t.v[st]);
-            v[BA] = v[OBP] = v[ERA] = kNaN;
-            double assists = v[FP];
-            v[FP] = (std::isnan(v[IPouts]) || std::isnan(assists) || std::isnan(v[E]))
-                        ? kNaN
-                        : ratio(v[IPouts] + assists, v[IPouts] + assists + v[E]);
-            v[ERA] = std::isnan(v[ER]) || std::isnan(v[IPouts]) ? kNaN : ratio(27.0 * v[ER], v[IPouts]);
-        }
-        if (!std::isnan(v[H]) && !std::isnan(v[AB])) v[BA] = ratio(v[H], v[AB]);
-        if (!std::isnan(v[H]) && !std::isnan(v[AB]) && !std::isnan(v[BB])) {
-            // Hit batsmen and sacrifice flies were not kept in the early seasons: counted as none.
-            double hbp = std::isnan(v[HBP]) ? 0 : v[HBP];
-            double sf = std::isnan(v[SF]) ? 0 : v[SF];
-            v[OBP] = ratio(v[H] + v[BB] + hbp, v[AB] + v[BB] + hbp + sf);
-        }
+        if (s.fromDatabank) deriveAverages(s.stats);
+        else s.stats = gameLogStats(static_cast<int>(i));
     }
     // Each value against the highest of its league that season.
     std::map<std::pair<int, std::string>, std::array<double, StatCount>> best;

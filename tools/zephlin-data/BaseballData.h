@@ -103,6 +103,10 @@ public:
     int lastYear() const { return lastYear_; }
     int lastDatabankYear() const { return lastDatabankYear_; }
 
+    // A team season's statistics totalled from the game logs' batting, pitching and fielding lines (what the
+    // documents show for the seasons after the Databank's last).
+    std::array<double, StatCount> gameLogStats(int teamSeason) const;
+
     int clubIndex(const std::string& code) const;
     // The team season of a club in a year, -1 when it did not play that year.
     int teamSeason(int club, int year) const;

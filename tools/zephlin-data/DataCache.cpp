@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,6 +162,22 @@ bool DataCache::prepare(std::string* error) {
     if (list.empty()) return false;
     std::string stamp = stampText(list);
     std::string stampPath = cacheDir_ + "/" + kStampName;
+    if (!makeDirs(cacheDir_ + "/events")) {
+        if (error) *error = "cannot create " + cacheDir_ + ": " + std::strerror(errno);
+        return false;
+    }
+    // Two runs at once (two builds testing, or a test and the run command) take turns.
+    std::string lockPath = cacheDir_ + "/.lock";
+    int lockFd = ::open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lockFd < 0 || ::flock(lockFd, LOCK_EX) != 0) {
+        if (lockFd >= 0) ::close(lockFd);
+        if (error) *error = "cannot lock " + lockPath + ": " + std::strerror(errno);
+        return false;
+    }
+    struct Unlock {
+        int fd;
+        ~Unlock() { ::close(fd); }
+    } unlock{lockFd};
     if (readSmall(stampPath) == stamp) {
         auto faults = check();
         if (faults.empty()) {
@@ -169,10 +187,6 @@ bool DataCache::prepare(std::string* error) {
         std::printf("data cache %s is damaged (%s): unpacking again\n", cacheDir_.c_str(), faults[0].c_str());
     }
     std::remove(stampPath.c_str());
-    if (!makeDirs(cacheDir_ + "/events")) {
-        if (error) *error = "cannot create " + cacheDir_ + ": " + std::strerror(errno);
-        return false;
-    }
 
     std::printf("unpacking %zu archives from %s into %s\n", list.size(), sourceDir_.c_str(), cacheDir_.c_str());
     std::fflush(stdout);

@@ -1,0 +1,31 @@
+// Shared by the data tool's tests: the public data read once per test program, and XML helpers.
+#pragma once
+
+#include "BaseballData.h"
+
+#include <memory>
+#include <string>
+#include <tinyxml.h>
+#include <vector>
+
+namespace toolstest {
+
+std::string cacheDir();       // the unpacked public data
+std::string standingsDir();   // the standings files the fixture wrote
+std::string projectRoot();
+
+// The data, read on first use; the test fails at once when it cannot be read.
+const BaseballData& data();
+
+// Parses a document; records a test failure (and returns an empty document) when it is not well-formed.
+std::unique_ptr<TiXmlDocument> parse(const std::string& text);
+std::unique_ptr<TiXmlDocument> parseFile(const std::string& path);
+
+std::string attr(const TiXmlElement* e, const char* name);
+int intAttr(const TiXmlElement* e, const char* name, int fallback = -9999);
+double realAttr(const TiXmlElement* e, const char* name, double fallback = -9999);
+
+// Child elements named tag, in document order.
+std::vector<const TiXmlElement*> children(const TiXmlElement* parent, const char* tag);
+
+}  // namespace toolstest

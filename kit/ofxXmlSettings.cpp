@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cctype>
 #include <sys/stat.h>
 
 #include "ofUtils.h"
@@ -12,6 +14,72 @@
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// TinyXML parses (and frees) nested elements recursively, so a deep enough document overflows the
+// stack. This walks the markup the way TinyXML reads it and stops past the limit; where the two
+// could read a text differently it counts too deep rather than too shallow.
+bool nestingWithin(const std::string& text, int limit) {
+  const size_t n = text.size();
+  int depth = 0;
+  size_t i = 0;
+  auto skipPast = [&](const char* end) {
+    size_t at = text.find(end, i);
+    i = at == std::string::npos ? n : at + std::strlen(end);
+  };
+  while (i < n) {
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
+    if (text.compare(i, 4, "<!--") == 0) {
+      i += 4;
+      skipPast("-->");
+    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+      i += 9;
+      skipPast("]]>");
+    } else if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?')) {
+      i += 2;
+      skipPast(">");
+    } else if (i + 1 < n && text[i + 1] == '/') {
+      i += 2;
+      skipPast(">");
+      if (depth > 0) --depth;
+    } else if (i + 1 < n && (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_' ||
+                             static_cast<unsigned char>(text[i + 1]) >= 127)) {
+      // A start tag: to its '>', over quoted values; "/>" closes it at once.
+      i += 1;
+      char last = 0;
+      while (i < n && text[i] != '>') {
+        if (text[i] == '"' || text[i] == '\'') {
+          size_t close = text.find(text[i], i + 1);
+          i = close == std::string::npos ? n : close + 1;
+          last = 0;
+          continue;
+        }
+        if (!isBlank(text[i])) last = text[i];
+        ++i;
+      }
+      if (i >= n) break;
+      ++i;
+      if (last != '/' && ++depth > limit) return false;
+    } else {
+      ++i;
+      skipPast(">");
+    }
+  }
+  return true;
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
 }  // namespace
 
 ofxXmlSettings::ofxXmlSettings() {}
@@ -30,8 +98,9 @@ bool ofxXmlSettings::loadFile(const std::string& xmlFile) {
   std::string path = ofToDataPath(xmlFile);
   // Only a regular file: TinyXML sizes its buffer by seeking, which a directory answers with nonsense.
   struct stat info;
-  bool ok = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            doc.LoadFile(path.c_str(), TIXML_DEFAULT_ENCODING);
+  std::string text;
+  bool ok = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && readWhole(path, text) &&
+            nestingWithin(text, MAX_DEPTH) && doc.LoadFile(path.c_str(), TIXML_DEFAULT_ENCODING);
   // An empty document or one without a root element is no document either.
   if (ok && (doc.Error() || doc.RootElement() == nullptr)) ok = false;
   if (!ok) clear();

@@ -10,8 +10,12 @@ class ofxXmlSettings {
  public:
   ofxXmlSettings();
 
-  // Resolves the path with ofToDataPath. False when the file is missing, empty or not well-formed
-  // (the reader then holds an empty document); in every case the position goes back to the root.
+  // Deeper documents are refused: the parser beneath would run out of stack.
+  static const int MAX_DEPTH = 256;
+
+  // Resolves the path with ofToDataPath. False when the file is missing, empty, not well-formed or
+  // nested deeper than MAX_DEPTH (the reader then holds an empty document); in every case the
+  // position goes back to the root.
   bool loadFile(const std::string& xmlFile);
   // An empty document, as after a failed load.
   void clear();

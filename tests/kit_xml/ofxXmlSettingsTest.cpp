@@ -186,3 +186,23 @@ TEST_F(XmlReader, LargeDocumentsReadInOrder) {
   for (int i = 0; i < 5000; ++i) ASSERT_EQ(xml.getAttribute("item", "n", -1, i), i);
   EXPECT_EQ(xml.getAttribute("item", "n", -1, 17), 17);
 }
+
+TEST_F(XmlReader, DeeplyNestedDocumentsAreRefusedBeforeParsing) {
+  auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+  };
+  EXPECT_TRUE(load(nested(ofxXmlSettings::MAX_DEPTH, "<a x='>'>", "</a>")));
+  EXPECT_FALSE(load(nested(ofxXmlSettings::MAX_DEPTH + 1, "<a>", "</a>")));
+  // Deep enough to overflow the parser's stack: refused at once.
+  EXPECT_FALSE(load(nested(2000000, "<a>", "</a>")));
+  // Only elements count: markup inside comments, values and self-closed elements does not nest.
+  std::string flat = "<r><!--" + nested(1000, "<a>", "") + "--><b v='" + nested(1000, "&lt;c&gt;", "") + "'/>";
+  for (int i = 0; i < 1000; ++i) flat += "<e/>";
+  flat += "</r>";
+  ASSERT_TRUE(load(flat));
+  ASSERT_TRUE(xml.pushTag("r"));
+  EXPECT_EQ(xml.getNumTags("e"), 1000);
+}

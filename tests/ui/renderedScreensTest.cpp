@@ -47,11 +47,13 @@ struct RenderedFixture : ::testing::Test {
     if (!uitest::haveData("images/gameView/pixelLine.png") || !uitest::haveData("images/shared/zephlinLogoLarge.png"))
       GTEST_SKIP() << "the shipped images are not in bin/data/images";
     h = &uitest::runningApp();
-    h->frames(1);
     testApp* app = static_cast<testApp*>(h->app());
     for (int i = 0; i < 4; ++i) app->replaceViewForTesting(i, &views[i]);
     controller = zephlinController::getInstance();
+    // A fresh arrival on the team screen: its request stays pending until the data is in.
+    controller->setViewTeams();
     h->frames(2);
+    ASSERT_EQ(views[0].activated, 1);
     reference = h->frame();
   }
 

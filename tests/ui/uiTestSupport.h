@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -46,15 +47,23 @@ class FrozenClock {
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count()) -
            elapsed;
-    ms = elapsed / 1000;
+    // Never behind an earlier frozen clock of this process: what it stamped must not lie in the future.
+    ms = std::max<uint64_t>(elapsed / 1000, latest());
     ofSetClockSource([this] { return base + ms * 1000; });
   }
-  ~FrozenClock() { ofSetClockSource({}); }
+  ~FrozenClock() {
+    latest() = ms;
+    ofSetClockSource({});
+  }
   void set(uint64_t millis) { ms = millis; }
   void advance(uint64_t millis) { ms += millis; }
   uint64_t now() const { return ms; }
 
  private:
+  static uint64_t& latest() {
+    static uint64_t value = 0;
+    return value;
+  }
   uint64_t base = 0;  // the counter's start on the monotonic clock
   uint64_t ms = 0;
 };

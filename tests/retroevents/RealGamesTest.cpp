@@ -152,6 +152,24 @@ TEST(RealGames, Season2004AgreesWithTheGameLogs) {
     EXPECT_EQ(checked, ids.size());
     for (const RetroProblem& p : archive.problems())
         ADD_FAILURE() << p.gameId << " " << p.file << ":" << p.line << ": " << p.what;
+
+    // Every game's document, as requested one by one: each play has a class and a sentence.
+    start = std::chrono::steady_clock::now();
+    size_t events = 0;
+    for (const std::string& id : ids) {
+        std::shared_ptr<const RetroGame> g = archive.game(id);
+        ASSERT_NE(g, nullptr) << id;
+        for (const RetroGame::Event& e : g->events) {
+            EXPECT_FALSE(e.text.empty()) << id << " line " << e.line;
+            EXPECT_NE(e.result, "Result not found") << id << " line " << e.line;
+        }
+        events += g->events.size();
+        std::string pbp = g->playByPlayXml(), stats = g->finalStatsXml();
+        EXPECT_FALSE(g->homeBatters.empty() || g->awayPitchers.empty()) << id;
+    }
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("built %zu game documents (%zu events) in %.0f ms, %.3f ms a game\n", ids.size(), events, ms,
+                ms / ids.size());
 }
 
 }  // namespace

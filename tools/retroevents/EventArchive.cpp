@@ -4,9 +4,11 @@
 #include "RetroRoster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -71,7 +73,65 @@ bool readRange(const std::string& path, size_t offset, size_t length, std::strin
 
 std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
 
+// Two cores serve requests; loading a season may take them both for its few hundred milliseconds.
+constexpr unsigned kLoadThreads = 4;
+
 }  // namespace
+
+// The games of one event file, each replayed once, in file order.
+struct EventArchive::FileResult {
+    bool readable = false;
+    std::vector<std::pair<std::string, Season::Entry>> games;
+    std::vector<RetroProblem> problems;
+};
+
+void EventArchive::readEventFile(const std::string& path, const RetroRoster& roster, FileResult& out) {
+    const std::string name = baseName(path);
+    std::string text;
+    if (!readWhole(path, text)) {
+        out.problems.push_back({"", name, 0, "cannot read the event file"});
+        return;
+    }
+    out.readable = true;
+    // A game runs from its id record to the next one.
+    size_t gameStart = std::string::npos;
+    int gameLine = 0;
+    int lineNo = 0;
+    auto finish = [&](size_t end) {
+        if (gameStart == std::string::npos) return;
+        std::string_view slice(text.data() + gameStart, end - gameStart);
+        RetroGame game = RetroGameReader::read(slice, roster, name, gameLine, false);
+        for (RetroProblem& p : game.problems) out.problems.push_back(std::move(p));
+        if (game.id.empty()) return;
+        Season::Entry entry;
+        entry.offset = gameStart;
+        entry.length = end - gameStart;
+        entry.line = gameLine;
+        entry.awayTeam = game.awayTeam;
+        entry.homeTeam = game.homeTeam;
+        entry.awayRuns = game.awayRuns;
+        entry.homeRuns = game.homeRuns;
+        entry.eventCount = static_cast<int>(game.events.size());
+        out.games.emplace_back(game.id, entry);
+    };
+    size_t pos = 0;
+    bool strayRecords = false;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        ++lineNo;
+        if (text.compare(pos, 3, "id,") == 0) {
+            finish(pos);
+            gameStart = pos;
+            gameLine = lineNo;
+        } else if (gameStart == std::string::npos && end > pos + 1 && !strayRecords) {
+            strayRecords = true;
+            out.problems.push_back({"", name, lineNo, "records before the first id record are ignored"});
+        }
+        pos = end + 1;
+    }
+    finish(text.size());
+}
 
 EventArchive::EventArchive() = default;
 EventArchive::~EventArchive() = default;
@@ -112,57 +172,33 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
     auto season = std::make_unique<Season>();
     for (const std::string& path : rosterFiles) season->roster.addFile(path, season->problems);
 
-    std::string text;
-    for (const std::string& path : eventFiles) {
-        if (!readWhole(path, text)) {
-            season->problems.push_back({"", baseName(path), 0, "cannot read the event file"});
-            continue;
-        }
-        size_t fileIndex = season->files.size();
-        season->files.push_back(path);
-        const std::string name = baseName(path);
+    // Files are independent once the rosters are read: replay them on a few threads, merge in file order.
+    std::vector<FileResult> results(eventFiles.size());
+    std::atomic<size_t> nextFile{0};
+    auto worker = [&] {
+        for (size_t i = nextFile++; i < eventFiles.size(); i = nextFile++)
+            readEventFile(eventFiles[i], season->roster, results[i]);
+    };
+    unsigned threads = std::min<unsigned>(kLoadThreads, std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(eventFiles.size()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
 
-        // A game runs from its id record to the next one.
-        size_t gameStart = std::string::npos;
-        int gameLine = 0;
-        int lineNo = 0;
-        auto finish = [&](size_t end) {
-            if (gameStart == std::string::npos) return;
-            std::string_view slice(text.data() + gameStart, end - gameStart);
-            RetroGame game = RetroGameReader::read(slice, season->roster, name, gameLine);
-            if (season->year < 0) season->year = yearOfGame(game.id);
-            for (RetroProblem& p : game.problems) season->problems.push_back(std::move(p));
-            Season::Entry entry;
+    for (size_t i = 0; i < results.size(); ++i) {
+        FileResult& r = results[i];
+        for (RetroProblem& p : r.problems) season->problems.push_back(std::move(p));
+        if (!r.readable) continue;
+        size_t fileIndex = season->files.size();
+        season->files.push_back(eventFiles[i]);
+        for (auto& [id, entry] : r.games) {
+            if (season->year < 0) season->year = yearOfGame(id);
             entry.file = fileIndex;
-            entry.offset = gameStart;
-            entry.length = end - gameStart;
-            entry.line = gameLine;
-            entry.awayTeam = game.awayTeam;
-            entry.homeTeam = game.homeTeam;
-            entry.awayRuns = game.awayRuns;
-            entry.homeRuns = game.homeRuns;
-            entry.eventCount = static_cast<int>(game.events.size());
-            if (game.id.empty()) return;
-            if (!season->games.emplace(game.id, entry).second)
-                season->problems.push_back({game.id, name, gameLine, "the game appears twice; the first is kept"});
-        };
-        size_t pos = 0;
-        bool strayRecords = false;
-        while (pos < text.size()) {
-            size_t end = text.find('\n', pos);
-            if (end == std::string::npos) end = text.size();
-            ++lineNo;
-            if (text.compare(pos, 3, "id,") == 0) {
-                finish(pos);
-                gameStart = pos;
-                gameLine = lineNo;
-            } else if (gameStart == std::string::npos && end > pos + 1 && !strayRecords) {
-                strayRecords = true;
-                season->problems.push_back({"", name, lineNo, "records before the first id record are ignored"});
-            }
-            pos = end + 1;
+            if (!season->games.emplace(id, entry).second)
+                season->problems.push_back(
+                    {id, baseName(eventFiles[i]), entry.line, "the game appears twice; the first is kept"});
         }
-        finish(text.size());
     }
     if (season->year < 0) {
         fs::path p(dir);

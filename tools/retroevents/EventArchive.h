@@ -62,6 +62,9 @@ public:
 
 private:
     struct Season;
+    struct FileResult;
+    static void readEventFile(const std::string& path, const RetroRoster& roster, FileResult& out);
+
     mutable std::shared_mutex mutex_;
     std::map<int, std::unique_ptr<Season>> seasons_;
     std::vector<RetroProblem> problems_;

@@ -28,7 +28,8 @@ bool toInt(std::string_view s, int& out) {
 
 class Replay {
 public:
-    Replay(const RetroRoster& roster, const std::string& file, int firstLine) : roster_(roster), line_(firstLine) {
+    Replay(const RetroRoster& roster, const std::string& file, int firstLine, bool withText)
+        : roster_(roster), line_(firstLine), withText_(withText) {
         game_.file = file;
         game_.line = firstLine;
     }
@@ -52,6 +53,7 @@ private:
     const RetroRoster& roster_;
     RetroGame game_;
     int line_;
+    bool withText_;
     bool sawId_ = false;
     Team teams_[2];
     std::string bases_[4];  // [1..3] runner ids
@@ -171,13 +173,6 @@ void Replay::play(const std::vector<std::string_view>& f) {
         if (!inLineup) appear(team == 1 ? game_.homeBatters : game_.awayBatters, batter);
     }
 
-    PlayNarrator::Scene scene;
-    scene.batter = lastName(batter);
-    for (int b = 1; b <= 3; ++b)
-        if (!bases_[b].empty()) scene.runners[b] = lastName(bases_[b]);
-    for (int pos = 1; pos <= 9; ++pos)
-        if (!defence.position[pos].empty()) scene.fielders[pos] = lastName(defence.position[pos]);
-    scene.pitches = std::string(f[5]);
 
     RetroGame::Event ev;
     ev.inning = inning;
@@ -220,7 +215,16 @@ void Replay::play(const std::vector<std::string_view>& f) {
         }
         return "Result not found";
     }();
-    ev.text = PlayNarrator::describe(p, scene);
+    if (withText_) {
+        PlayNarrator::Scene scene;
+        scene.batter = lastName(batter);
+        for (int b = 1; b <= 3; ++b)
+            if (!bases_[b].empty()) scene.runners[b] = lastName(bases_[b]);
+        for (int pos = 1; pos <= 9; ++pos)
+            if (!defence.position[pos].empty()) scene.fielders[pos] = lastName(defence.position[pos]);
+        scene.pitches = std::string(f[5]);
+        ev.text = PlayNarrator::describe(p, scene);
+    }
 
     // Everyone who moved leaves his base first, so that runners may move up into bases just vacated.
     std::string next[4] = {"", bases_[1], bases_[2], bases_[3]};
@@ -328,7 +332,7 @@ RetroGame Replay::run(std::string_view text) {
 }  // namespace
 
 RetroGame RetroGameReader::read(std::string_view text, const RetroRoster& roster, const std::string& fileName,
-                                int firstLine) {
-    Replay replay(roster, fileName, firstLine);
+                                int firstLine, bool withText) {
+    Replay replay(roster, fileName, firstLine, withText);
     return replay.run(text);
 }

@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "baseView.h"
+#include "fontManager.h"
 #include "loadingScreen.h"
 #include "mainMenu.h"
-#include "ofxKolmoImageTexture.h"
 #include "imageManager.h"
+#include "ofxKolmoImageTexture.h"
+#include "teamData.h"
+#include "teamTitle.h"
 #include "testApp.h"
 #include "uiTestSupport.h"
 #include "zephlinController.h"
@@ -30,8 +33,10 @@ struct WaitingView : baseView {
   void update() override {
     if (waiting) loadingScreen::getInstance()->update(loadError);
   }
+  teamTitle* badge = nullptr;
   void draw() override {
     if (waiting) loadingScreen::getInstance()->draw();
+    if (badge) badge->draw();
   }
 };
 
@@ -42,7 +47,7 @@ struct RenderedFixture : ::testing::Test {
   Pixels reference;  // the same screen with nothing drawn by the view
 
   void SetUp() override {
-    if (!uitest::haveData("fonts/Futura/Futura LT Medium.ttf") || !uitest::haveData("fonts/Futura/Futura LT Bold.ttf"))
+    if (!uitest::haveData(fontManager::MEDIUM_FACE) || !uitest::haveData(fontManager::BOLD_FACE))
       GTEST_SKIP() << "the shipped fonts are not in bin/data/fonts";
     if (!uitest::haveData("images/gameView/pixelLine.png") || !uitest::haveData("images/shared/zephlinLogoLarge.png"))
       GTEST_SKIP() << "the shipped images are not in bin/data/images";
@@ -174,4 +179,39 @@ TEST_F(RenderedFixture, MainMenuOpensFromTheLogoButton) {
   h->frames(1);
   EXPECT_FALSE(controller->isShowingMainMenu());
   EXPECT_LT(changed(h->frame(), 0, 0, 1024, 768, 10), 0.001) << "back to the screen as it was";
+}
+
+TEST_F(RenderedFixture, TeamBadgeCentresAnyInitialOnTheCircle) {
+  teamTitle badge;
+  badge.setup();
+  views[0].badge = &badge;
+  for (const char* initial : {"I", "W", "M"}) {
+    SCOPED_TRACE(initial);
+    teamData team;
+    team.location = "BOSTON";
+    team.name = "RED SOX";
+    team.initial = initial;
+    team.primaryColor = 0xC00000;
+    badge.setTeam(team);
+    h->frames(1);
+    const Pixels& f = h->frame();
+    EXPECT_TRUE(f.mean(50, 88, 4, 4).near({0xC0, 0, 0, 255}, 40)) << "the circle in the team colour "
+                                                                  << f.mean(50, 88, 4, 4).str();
+    // The white ink of the initial, found inside the circle.
+    int left = 1024, right = -1, top = 768, bottom = -1;
+    for (int y = 40; y < 140; ++y)
+      for (int x = 40; x < 140; ++x)
+        if (f.at(x, y).near({255, 255, 255, 255}, 40)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, left) << "no initial drawn";
+    EXPECT_NEAR((left + right) / 2.0, 90, 5);
+    EXPECT_NEAR((top + bottom) / 2.0, 90, 5);
+    EXPECT_GT(f.share(150, 60, 200, 20, {0, 0, 0, 255}, 60), 0.03) << "the location";
+    EXPECT_GT(f.share(150, 85, 250, 40, {0, 0, 0, 255}, 60), 0.03) << "the name";
+  }
+  views[0].badge = nullptr;
 }

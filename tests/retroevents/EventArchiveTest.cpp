@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -154,6 +155,29 @@ TEST(EventArchive, LookupsWhileAnotherSeasonLoads) {
     done = true;
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(failures, 0);
+}
+
+TEST(EventArchive, AFileChangedSinceLoadingIsNotMisread) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "retroevents-changed" / "1999";
+    fs::remove_all(dir.parent_path());
+    fs::create_directories(dir);
+    for (const char* f : {"1999HLL.EVN", "HLL1999.ROS", "RVR1999.ROS"})
+        fs::copy_file(kFixtures + "/1999/" + f, dir / f);
+    EventArchive archive;
+    ASSERT_TRUE(archive.loadSeason(dir.string()));
+    ASSERT_NE(archive.game("HLL199904060"), nullptr);
+    // Unpacked again with a comment more at the top: every game has moved.
+    std::ifstream in(dir / "1999HLL.EVN", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(dir / "1999HLL.EVN", std::ios::binary) << "com,\"re-issued\"\r\n" << text;
+    EXPECT_EQ(archive.game("HLL199904060"), nullptr);
+    std::string pbp, stats;
+    EXPECT_FALSE(archive.renderGame("HLL199904060", pbp, stats));
+    ASSERT_TRUE(archive.loadSeason(dir.string()));
+    EXPECT_NE(archive.game("HLL199904060"), nullptr);
+    fs::remove_all(dir.parent_path());
 }
 
 TEST(EventArchive, YearOfGameId) {

@@ -262,6 +262,8 @@ std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId) c
     const std::string& path = s->second->files[e.file];
     std::string text;
     if (!readRange(path, e.offset, e.length, text)) return nullptr;
+    // A file unpacked again since loading may have moved the game: never replay another game's records.
+    if (text.compare(0, 3 + gameId.size(), "id," + gameId) != 0) return nullptr;
     return std::make_shared<RetroGame>(RetroGameReader::read(text, s->second->roster, baseName(path), e.line));
 }
 

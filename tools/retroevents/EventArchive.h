@@ -45,7 +45,7 @@ public:
     std::vector<std::string> gameIds(int year) const;
 
     // Replays one game from its file (about a tenth of a millisecond); null when the game is unknown or its
-    // file can no longer be read.
+    // file can no longer be read or has changed since loading (load the season again).
     std::shared_ptr<const RetroGame> game(const std::string& gameId) const;
     // The playbyplay and finalstats elements of a loaded game; false (both left empty) when it is unknown.
     bool renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml) const;

@@ -209,10 +209,10 @@ void disc(const std::string& name, int size, bool shadow) {
     save(c, "shared/" + name);
     return;
   }
-  // The disc fills 95% of the square; the shadow lives in the rest, mostly below.
-  double r = half * 0.95, cy = half - half * 0.012;
-  double sigma = std::max(1.2, half * 0.02);
-  dropShadow(c, [&](cairo_t* s) { cairo_arc(s, half, cy, r, 0, 2 * M_PI); }, std::max(0.6, half * 0.012), sigma, 0.45);
+  // The disc fills 97.5% of the square; a tight shadow lives in the rest, mostly below.
+  double r = half * 0.975, cy = half - half * 0.006;
+  double sigma = std::max(1.0, half * 0.012);
+  dropShadow(c, [&](cairo_t* s) { cairo_arc(s, half, cy, r, 0, 2 * M_PI); }, std::max(0.6, half * 0.008), sigma, 0.5);
   cairo_arc(c.cr(), half, cy, r, 0, 2 * M_PI);
   setColour(c.cr(), palette::white);
   cairo_fill(c.cr());

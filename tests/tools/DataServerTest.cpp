@@ -104,7 +104,7 @@ TEST(DataServer, ServesEachKindOfDocument) {
     } cases[] = {
         {"/NYA.xml", "<team>", "year=\"1927\""},
         {"/BOS2004.xml", "<team>", "playoffSeriesWin=\"WS\""},
-        {"/BOS200410230.xml", "<gamedata>", "<finalstats>"},
+        {"/NYA195510040.xml", "<gamedata>", "<playbyplay>"},
         {"/KC11960.xml", "<team>", "teamID=\"KC1\""},
     };
     auto c = client();

@@ -74,23 +74,27 @@ TEST(SingleGameDocument, GameWithoutEventFileCarriesTheGameLogLineUps) {
 
 TEST(SingleGameDocument, GameWithEventFileCarriesThePlayByPlay) {
     if (!PlayByPlay::available()) GTEST_SKIP() << "built without the event-file reader";
-    auto doc = gameDoc("BOS200410230");  // World Series game 1: Red Sox 11, Cardinals 9
+    auto doc = gameDoc("NYA195510040");  // World Series game 7: Brooklyn 2, New York 0
     const TiXmlElement* root = doc->RootElement();
     ASSERT_NE(root, nullptr);
     const TiXmlElement* header = root->FirstChildElement("game");
-    EXPECT_EQ(intAttr(header->FirstChildElement("home"), "runs"), 11);
-    EXPECT_EQ(intAttr(header->FirstChildElement("away"), "runs"), 9);
-    EXPECT_EQ(attr(header->FirstChildElement("away")->FirstChildElement("info"), "teamID"), "SLN");
+    EXPECT_EQ(intAttr(header->FirstChildElement("home"), "runs"), 0);
+    EXPECT_EQ(intAttr(header->FirstChildElement("away"), "runs"), 2);
+    EXPECT_EQ(attr(header->FirstChildElement("away")->FirstChildElement("info"), "teamID"), "BRO");
+    EXPECT_EQ(attr(header->FirstChildElement("home")->FirstChildElement("info"), "teamID"), "NYA");
     const TiXmlElement* pbp = root->FirstChildElement("playbyplay");
     ASSERT_NE(pbp, nullptr);
     auto innings = children(pbp, "inning");
     ASSERT_EQ(innings.size(), 9u);
-    EXPECT_EQ(innings.back()->FirstChildElement("home"), nullptr) << "the Red Sox did not bat in the ninth";
-    auto last = children(innings.back()->FirstChildElement("away"), "event").back();
-    EXPECT_EQ(intAttr(last->FirstChildElement("score"), "awayscore"), 9);
-    EXPECT_EQ(intAttr(last->FirstChildElement("score"), "homescore"), 11);
-    auto batters = playerIds(root->FirstChildElement("finalstats"), "home", "batting");
-    EXPECT_NE(std::find(batters.begin(), batters.end(), "ortid001"), batters.end());
+    // The losing home side bats in the ninth; the final score stands after its last play.
+    ASSERT_NE(innings.back()->FirstChildElement("home"), nullptr);
+    auto last = children(innings.back()->FirstChildElement("home"), "event").back();
+    EXPECT_EQ(intAttr(last->FirstChildElement("score"), "awayscore"), 2);
+    EXPECT_EQ(intAttr(last->FirstChildElement("score"), "homescore"), 0);
+    // The box score lists who appeared, not just the starters: Amoros came on in the sixth.
+    auto batters = playerIds(root->FirstChildElement("finalstats"), "away", "batting");
+    EXPECT_NE(std::find(batters.begin(), batters.end(), "amors101"), batters.end());
+    EXPECT_GT(batters.size(), 9u);
 }
 
 TEST(SingleGameDocument, EveryGameOfASeasonHasADocumentNamingItsClubs) {

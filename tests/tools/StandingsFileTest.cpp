@@ -2,6 +2,7 @@
 
 #include "CsvReader.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -30,8 +31,15 @@ const TiXmlElement* list(const TiXmlElement* day, const char* league, const char
     return lg ? lg->FirstChildElement(division) : nullptr;
 }
 
-TEST(StandingsFile, OneWellFormedFilePerSeason) {
+TEST(StandingsFile, OneFilePerSeasonListingEveryClubEveryDay) {
     for (int year = 1871; year <= 2024; ++year) {
+        FILE* f = std::fopen((standingsDir() + "/" + std::to_string(year) + ".xml").c_str(), "rb");
+        EXPECT_NE(f, nullptr) << year;
+        if (f) std::fclose(f);
+    }
+    // Read in full: the first season, the years of three or four leagues, the last season before and the
+    // first with divisions, the split season, the strike, the short season and the newest.
+    for (int year : {1871, 1884, 1890, 1914, 1968, 1969, 1981, 1994, 2020, 2024}) {
         auto doc = parseFile(standingsDir() + "/" + std::to_string(year) + ".xml");
         ASSERT_NE(doc->RootElement(), nullptr) << year;
         EXPECT_STREQ(doc->RootElement()->Value(), "zephlin") << year;

@@ -159,6 +159,8 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
     const std::string gamelog = cacheDir + "/gamelog";
 
     if (!loadParks(misc, error) || !loadRetroTeams(misc, error) || !loadPlayers(lahman, error)) return false;
+    games_.reserve(240000);
+    gameIndex_.reserve(240000);
 
     // Regular seasons: every GLyyyy.TXT there is, in year order.
     for (int year = 1871; year <= 2100; ++year) {

@@ -69,24 +69,35 @@ int main(int argc, char** argv) {
 
   std::printf("%-30s %6s %9s %9s %9s %9s\n", "measured (ms)", "runs", "mean", "median", "p95", "p99");
   // The real start-up: the singleton's constructor, first and only time, with a cold FreeType.
-  double w0 = nowMillis(CLOCK_MONOTONIC);
+  double w0 = nowMillis(CLOCK_MONOTONIC), p0 = nowMillis(CLOCK_PROCESS_CPUTIME_ID);
   fontManager* fonts = fontManager::getInstance();
   glFinish();
   report("fontManager first use (wall)", {nowMillis(CLOCK_MONOTONIC) - w0});
+  report("fontManager first use (cpu)", {nowMillis(CLOCK_PROCESS_CPUTIME_ID) - p0});
 
   std::fprintf(stderr, "textBench: loading the sixteen fonts %d times...\n", rounds);
   std::vector<double> wall, cpu;
+  const std::vector<Face> faces = table();
+  std::vector<std::vector<double>> perFont(faces.size());
   for (int r = 0; r < rounds; ++r) {
     std::vector<ofxFreeType2> set(16);
-    const std::vector<Face> faces = table();
     double t0 = nowMillis(CLOCK_MONOTONIC), c0 = nowMillis(CLOCK_PROCESS_CPUTIME_ID);
-    for (size_t i = 0; i < faces.size(); ++i) set[i].loadFont(faces[i].path, faces[i].size, true, false, false);
+    for (size_t i = 0; i < faces.size(); ++i) {
+      double f0 = nowMillis(CLOCK_MONOTONIC);
+      set[i].loadFont(faces[i].path, faces[i].size, true, false, false);
+      perFont[i].push_back(nowMillis(CLOCK_MONOTONIC) - f0);
+    }
     glFinish();
     wall.push_back(nowMillis(CLOCK_MONOTONIC) - t0);
     cpu.push_back(nowMillis(CLOCK_PROCESS_CPUTIME_ID) - c0);
   }
   report("load 16 fonts (wall)", wall);
   report("load 16 fonts (process cpu)", cpu);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    std::string face = faces[i].path;
+    face = face.substr(face.rfind('/') + 1);
+    report(("  " + face.substr(0, face.rfind('.')) + " " + std::to_string(faces[i].size)).c_str(), perFont[i]);
+  }
 
   // A screenful: 36 lines of 16 px body text, headings in bold and a big initial, redrawn every frame.
   const std::string body =

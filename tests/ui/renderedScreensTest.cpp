@@ -58,6 +58,8 @@ struct RenderedFixture : ::testing::Test {
     // A fresh arrival on the team screen: its request stays pending until the data is in.
     controller->setViewTeams();
     h->frames(2);
+    // The window blanks its first three frames; the reference must be a drawn one.
+    while (h->frameCount() < 5) h->frames(1);
     ASSERT_EQ(views[0].activated, 1);
     reference = h->frame();
   }
@@ -163,6 +165,7 @@ TEST_F(RenderedFixture, MainMenuOpensFromTheLogoButton) {
   EXPECT_GT(dark(b[4]), 0.03) << "BACK";
   const int lx = 512 - logo.width / 2, ly = 384 - logo.height - 120;
   EXPECT_GT(changed(f, lx, ly, logo.width, logo.height, 20), 0.05) << "the large logo above the buttons";
+  EXPECT_GT(changed(f, 45, 700, logo.width / 2, logo.height / 2, 20), 0.05) << "no logo button over the menu";
 
   // A double tap on an empty spot neither reaches the menu nor the view behind it.
   ofSleepMillis(600);
@@ -174,8 +177,28 @@ TEST_F(RenderedFixture, MainMenuOpensFromTheLogoButton) {
   EXPECT_TRUE(controller->isShowingMainMenu());
   EXPECT_EQ(views[0].doubleTaps, 0);
 
+  // ABOUT shows the about picture with its own BACK, which returns to the menu page.
+  auto centreTap = [&](const mainMenuButton* m) { h->tap(m->getX() + m->getWidth() / 2, m->getY() + m->getHeight() / 2); };
+  centreTap(b[3]);
+  h->frames(1);
+  h->saveFrame("ui-about");
+  const Pixels about = h->frame();
+  const ofxKolmoImageTexture& picture = images->images[imageManager::ABOUT_STATEMENT];
+  ASSERT_GT(picture.width, 0);
+  EXPECT_GT(changed(about, layout.getAboutX(), layout.getAboutY(), picture.width, picture.height, 20), 0.05);
+  const mainMenuButton* aboutBack = layout.getAboutBackButton();
+  EXPECT_EQ(aboutBack->getY(), 100 + picture.height + 15);
+  EXPECT_GT(about.share(aboutBack->getX(), aboutBack->getY(), aboutBack->getWidth(), aboutBack->getHeight(),
+                        {0, 0, 0, 255}, 50),
+            0.03);
+  centreTap(aboutBack);
+  h->frames(1);
+  EXPECT_GT(h->frame().share(b[0]->getX(), b[0]->getY(), b[0]->getWidth(), b[0]->getHeight(), {0, 0, 0, 255}, 50),
+            0.03)
+      << "back on the menu page";
+
   // BACK closes it and the view is drawn again.
-  h->tap(b[4]->getX() + b[4]->getWidth() / 2, b[4]->getY() + b[4]->getHeight() / 2);
+  centreTap(b[4]);
   h->frames(1);
   EXPECT_FALSE(controller->isShowingMainMenu());
   EXPECT_LT(changed(h->frame(), 0, 0, 1024, 768, 10), 0.001) << "back to the screen as it was";
@@ -197,11 +220,11 @@ TEST_F(RenderedFixture, TeamBadgeCentresAnyInitialOnTheCircle) {
     const Pixels& f = h->frame();
     EXPECT_TRUE(f.mean(50, 88, 4, 4).near({0xC0, 0, 0, 255}, 40)) << "the circle in the team colour "
                                                                   << f.mean(50, 88, 4, 4).str();
-    // The white ink of the initial, found inside the circle.
+    // The white ink of the initial, looked for only on the circle: the cream background is nearly white.
     int left = 1024, right = -1, top = 768, bottom = -1;
     for (int y = 40; y < 140; ++y)
       for (int x = 40; x < 140; ++x)
-        if (f.at(x, y).near({255, 255, 255, 255}, 40)) {
+        if ((x - 90) * (x - 90) + (y - 90) * (y - 90) < 40 * 40 && f.at(x, y).near({255, 255, 255, 255}, 20)) {
           left = std::min(left, x);
           right = std::max(right, x);
           top = std::min(top, y);

@@ -9,7 +9,13 @@
 
 namespace {
 
-const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+// Retrosheet's terms ask for this statement wherever a product built on its data is passed on; the
+// Databank's licence asks for its credit.
+const char* kHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- The information used here was obtained free of charge from and is copyrighted by Retrosheet.\n"
+    "     Interested parties may contact Retrosheet at \"www.retrosheet.org\".\n"
+    "     Team seasons from the Baseball Databank (CC BY-SA 3.0), based on the Lahman Baseball Database. -->\n";
 
 void attr(std::string& out, const char* name, std::string_view value) {
     out += ' ';

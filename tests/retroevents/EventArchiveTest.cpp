@@ -6,7 +6,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
 #include <thread>
 
 namespace {
@@ -157,27 +159,88 @@ TEST(EventArchive, LookupsWhileAnotherSeasonLoads) {
     EXPECT_EQ(failures, 0);
 }
 
+// A copy of the 1999 fixture season in a folder of its own, so that runs from several build folders at once
+// never rewrite each other's files.
+struct ScratchSeason {
+    std::filesystem::path root;
+    std::filesystem::path dir;
+    ScratchSeason() {
+        namespace fs = std::filesystem;
+        root = fs::temp_directory_path() / ("retroevents-changed-" + std::to_string(std::random_device{}()));
+        dir = root / "1999";
+        fs::remove_all(root);
+        fs::create_directories(dir);
+        for (const char* f : {"1999HLL.EVN", "HLL1999.ROS", "RVR1999.ROS"})
+            fs::copy_file(kFixtures + "/1999/" + f, dir / f);
+    }
+    ~ScratchSeason() { std::filesystem::remove_all(root); }
+    std::string read() const {
+        std::ifstream in(dir / "1999HLL.EVN", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void write(const std::string& text) const {
+        std::ofstream out(dir / "1999HLL.EVN", std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        ASSERT_TRUE(out) << "cannot rewrite the scratch event file";
+    }
+};
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+    size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+// The middle game is looked up after its file was written again: served only while its records are still
+// exactly the ones indexed, never with a neighbour's records or cut short.
 TEST(EventArchive, AFileChangedSinceLoadingIsNotMisread) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "retroevents-changed" / "1999";
-    fs::remove_all(dir.parent_path());
-    fs::create_directories(dir);
-    for (const char* f : {"1999HLL.EVN", "HLL1999.ROS", "RVR1999.ROS"})
-        fs::copy_file(kFixtures + "/1999/" + f, dir / f);
-    EventArchive archive;
-    ASSERT_TRUE(archive.loadSeason(dir.string()));
-    ASSERT_NE(archive.game("HLL199904060"), nullptr);
-    // Unpacked again with a comment more at the top: every game has moved.
-    std::ifstream in(dir / "1999HLL.EVN", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::ofstream(dir / "1999HLL.EVN", std::ios::binary) << "com,\"re-issued\"\r\n" << text;
-    EXPECT_EQ(archive.game("HLL199904060"), nullptr);
-    std::string pbp, stats;
-    EXPECT_FALSE(archive.renderGame("HLL199904060", pbp, stats));
-    ASSERT_TRUE(archive.loadSeason(dir.string()));
-    EXPECT_NE(archive.game("HLL199904060"), nullptr);
-    fs::remove_all(dir.parent_path());
+    const std::string game = "HLL199904060";
+    const std::string idLine = "id,HLL199904060\r\n";
+    const std::string lastRecord = "data,er,kingk001,0\r\nid,HLL199904070";
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> rewrite;
+        bool servedBeforeReload;
+        bool servedAfterReload;
+    };
+    const Case cases[] = {
+        {"a comment more at the top moves every game",
+         [](const std::string& t) { return "com,\"re-issued\"\r\n" + t; }, false, true},
+        {"the game lost its last record, so the next game's id falls inside it",
+         [&](const std::string& t) { return replaced(t, lastRecord, "id,HLL199904070"); }, false, true},
+        {"the game gained a record, so its end is no longer where the next game starts",
+         [&](const std::string& t) { return replaced(t, idLine, idLine + "com,\"late\"\r\n"); }, false, true},
+        {"another game's id at the same place",
+         [&](const std::string& t) { return replaced(t, idLine, "id,HLL199904069\r\n"); }, false, false},
+        {"the id record joined to the line before",
+         [](const std::string& t) { return replaced(t, "kingk001,3\r\nid,", "kingk001,3\r id,"); }, false, false},
+        {"a game added at the end leaves the game in place",
+         [](const std::string& t) { return t + "id,HLL199904080\r\nversion,2\r\n"; }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchSeason season;
+        EventArchive archive;
+        ASSERT_TRUE(archive.loadSeason(season.dir.string()));
+        std::shared_ptr<const RetroGame> original = archive.game(game);
+        ASSERT_NE(original, nullptr);
+
+        season.write(c.rewrite(season.read()));
+        std::shared_ptr<const RetroGame> g = archive.game(game);
+        std::string pbp, stats;
+        EXPECT_EQ(g != nullptr, c.servedBeforeReload);
+        EXPECT_EQ(archive.renderGame(game, pbp, stats), c.servedBeforeReload);
+        if (g) {
+            EXPECT_EQ(g->id, game);
+            EXPECT_EQ(g->events.size(), original->events.size());
+            EXPECT_EQ(g->homeRuns, original->homeRuns);
+        }
+
+        ASSERT_TRUE(archive.loadSeason(season.dir.string()));
+        EXPECT_EQ(archive.game(game) != nullptr, c.servedAfterReload);
+    }
 }
 
 TEST(EventArchive, YearOfGameId) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -62,13 +63,32 @@ bool readWhole(const std::string& path, std::string& out) {
     return static_cast<bool>(in) || size == 0;
 }
 
-bool readRange(const std::string& path, size_t offset, size_t length, std::string& out) {
+// Reads a game's records and tells whether they are still exactly that game: its id record at a line start,
+// no other id record inside, and the next game's id record (or the end of the file) right after. A file
+// written again since loading fails this unless the game kept its place and size.
+bool readWholeGame(const std::string& path, const std::string& gameId, size_t offset, size_t length,
+                   std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    in.seekg(static_cast<std::streamoff>(offset));
-    out.resize(length);
-    in.read(&out[0], static_cast<std::streamsize>(length));
-    return static_cast<size_t>(in.gcount()) == length;
+    const size_t before = offset > 0 ? 1 : 0;
+    const size_t after = 3;
+    in.seekg(static_cast<std::streamoff>(offset - before));
+    std::string chunk(before + length + after, '\0');
+    in.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
+    const size_t got = static_cast<size_t>(in.gcount());
+    if (got < before + length) return false;
+    chunk.resize(got);
+    if (before && chunk[0] != '\n') return false;
+    std::string_view game(chunk.data() + before, length);
+    const std::string idRecord = "id," + gameId;
+    if (game.compare(0, idRecord.size(), idRecord) != 0) return false;
+    const std::string_view endOfId = "\r\n,";
+    if (game.size() > idRecord.size() && endOfId.find(game[idRecord.size()]) == std::string_view::npos) return false;
+    if (game.find("\nid,") != std::string_view::npos) return false;
+    std::string_view next(chunk.data() + before + length, got - before - length);
+    if (!next.empty() && next.compare(0, 3, "id,") != 0) return false;
+    out.assign(game);
+    return true;
 }
 
 std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
@@ -260,10 +280,9 @@ std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId) c
     if (g == s->second->games.end()) return nullptr;
     const Season::Entry& e = g->second;
     const std::string& path = s->second->files[e.file];
-    std::string text;
-    if (!readRange(path, e.offset, e.length, text)) return nullptr;
     // A file unpacked again since loading may have moved the game: never replay another game's records.
-    if (text.compare(0, 3 + gameId.size(), "id," + gameId) != 0) return nullptr;
+    std::string text;
+    if (!readWholeGame(path, gameId, e.offset, e.length, text)) return nullptr;
     return std::make_shared<RetroGame>(RetroGameReader::read(text, s->second->roster, baseName(path), e.line));
 }
 

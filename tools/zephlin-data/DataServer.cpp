@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <thread>
 #include <cstring>
@@ -43,6 +44,8 @@ struct DataServer::Impl {
 };
 
 DataServer::DataServer(DocumentStore& store, Options options) : impl_(new Impl), options_(std::move(options)) {
+    // A client that goes away in the middle of an answer must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     impl_->store = &store;
     httplib::Server& s = impl_->server;
     int threads = options_.threads > 0 ? options_.threads : 1;

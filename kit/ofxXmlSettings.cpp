@@ -70,6 +70,8 @@ bool nestingWithin(const std::string& text, int limit) {
   return true;
 }
 
+const size_t kPadding = 16;
+
 bool readWhole(const std::string& path, std::string& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -96,11 +98,33 @@ void ofxXmlSettings::clear() {
 bool ofxXmlSettings::loadFile(const std::string& xmlFile) {
   clear();
   std::string path = ofToDataPath(xmlFile);
-  // Only a regular file: TinyXML sizes its buffer by seeking, which a directory answers with nonsense.
+  // Only a regular file: a folder is no document and a pipe could block the loader for ever.
   struct stat info;
   std::string text;
-  bool ok = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && readWhole(path, text) &&
-            nestingWithin(text, MAX_DEPTH) && doc.LoadFile(path.c_str(), TIXML_DEFAULT_ENCODING);
+  bool ok = stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && readWhole(path, text);
+  if (ok) {
+    // What TinyXML's own file loading does: the text ends at the first NUL, line ends become LF.
+    text.resize(std::strlen(text.c_str()));
+    std::string normal;
+    normal.reserve(text.size() + kPadding);
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r') {
+        normal += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      } else {
+        normal += text[i];
+      }
+    }
+    ok = nestingWithin(normal, MAX_DEPTH);
+    if (ok) {
+      // TinyXML steps over a whole multi-byte character even where the text ends inside one, so
+      // the parsed text carries NULs beyond its end for it to land on.
+      size_t length = normal.size();
+      normal.append(kPadding, '\0');
+      doc.Parse(normal.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+      ok = length > 0;
+    }
+  }
   // An empty document or one without a root element is no document either.
   if (ok && (doc.Error() || doc.RootElement() == nullptr)) ok = false;
   if (!ok) clear();

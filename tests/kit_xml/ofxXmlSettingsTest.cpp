@@ -74,6 +74,20 @@ TEST_F(XmlReader, FailedLoadsLeaveAnEmptyDocumentAtTheRoot) {
   }
 }
 
+TEST_F(XmlReader, LineEndsAndNulsAsTinyXmlReadsFiles) {
+  ASSERT_TRUE(load(std::string("<a>\r\n<b x='1\r2'/>\r</a>\0<garbage", 30)));
+  ASSERT_TRUE(xml.pushTag("a"));
+  EXPECT_EQ(xml.getNumTags("b"), 1);
+  EXPECT_FALSE(load(std::string("\0<a/>", 5)));
+}
+
+TEST_F(XmlReader, TextsEndingInsideAMultiByteCharacter) {
+  // A UTF-8 document cut inside an attribute name made of lead bytes: an error, read within bounds.
+  for (const char* tail : {"<a b\xea\xea", "<a \xea", "<a b='\xf0", "<\xf0", "<a>&#x\xe2"}) {
+    EXPECT_FALSE(load(std::string("<?xml version='1.0' encoding='UTF-8'?>") + tail)) << tail;
+  }
+}
+
 TEST_F(XmlReader, ADirectoryIsNoDocument) {
   fs::create_directories(root + "/folder.xml");
   EXPECT_FALSE(xml.loadFile("folder.xml"));

@@ -135,7 +135,8 @@ TEST_F(ComposedFrame, ThePanelCarriesTheChartsAndThePennants) {
   ofSetColor(255, 255, 255);
   for (int x : {365, 705}) m->images[6].draw(x, 190, 220, 220);
   int step = m->images[10].width + 10;
-  for (int i = 0; i < 3; ++i) m->images[(int[]){10, 11, 13}[i]].draw(75 + i * step, 390);
+  const int won[3] = {10, 11, 13};
+  for (int i = 0; i < 3; ++i) m->images[won[i]].draw(75 + i * step, 390);
   viewMenu(26, 21, 25);
   frame();
   save("season-radar");

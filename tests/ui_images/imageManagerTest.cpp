@@ -69,13 +69,15 @@ TEST(imageManager, EachSetReleasesTheOneBeforeAndSlotEightStays) {
   const int order[] = {0, 1, 0, 3, 2, 1, 3, 0};
   bool slot8 = false;
   for (int i : order) {
-    SCOPED_TRACE(std::string("after the ") + kSets[i].name + " set");
+    // Through a reference: GCC's bounds check misreads a member call made straight on the array element.
+    const Set& set = kSets[i];
+    SCOPED_TRACE(std::string("after the ") + set.name + " set");
     LogCapture log;
-    (m->*kSets[i].load)();
+    (m->*set.load)();
     EXPECT_TRUE(log.errors.empty());
     if (i == 3) slot8 = true;
-    expectOnly(m, kSets[i].slots, slot8);
-    for (int s : kSets[i].slots) EXPECT_GT(m->images[s].width, 0) << "slot " << s;
+    expectOnly(m, set.slots, slot8);
+    for (int s : set.slots) EXPECT_GT(m->images[s].width, 0) << "slot " << s;
   }
   // Released slots keep the size of their last picture: the layouts may still read it.
   m->loadSeasonViewImages();

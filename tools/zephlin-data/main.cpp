@@ -260,9 +260,23 @@ int runServe(const Options& o) {
 
     auto start = std::chrono::steady_clock::now();
     BaseballData data;
-    if (!loadData(o, data)) return 1;
     DataCache cache(o.source, o.cache);
     PlayByPlay playByPlay(cache.eventsDir());
+    DocumentStore store(data, &playByPlay);
+    DataServer::Options so;
+    so.host = o.host;
+    so.port = o.port;
+    so.threads = o.threads;
+    so.timeoutSeconds = o.timeout;
+    DataServer server(store, so);
+    // The port first, so that a taken one is reported at once; clients that connect while the data is
+    // read wait in the listening queue.
+    std::string error;
+    if (!server.bind(&error)) {
+        std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+        return 1;
+    }
+    if (!loadData(o, data)) return 1;
     if (!PlayByPlay::available())
         std::printf("note: built without the event-file reader; single games carry no play-by-play\n");
     if (o.preloadEvents && PlayByPlay::available()) {
@@ -271,32 +285,22 @@ int runServe(const Options& o) {
         for (int y = data.firstYear(); y <= data.lastYear(); ++y) seasons += playByPlay.loadSeason(y) ? 1 : 0;
         std::printf("read the event files of %d seasons in %.1f s\n", seasons, since(t));
     }
-    DocumentStore store(data, &playByPlay);
-    DataServer::Options so;
-    so.host = o.host;
-    so.port = o.port;
-    so.threads = o.threads;
-    so.timeoutSeconds = o.timeout;
-    DataServer server(store, so);
-    std::string error;
-    if (!server.bind(&error)) {
-        std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
-        return 1;
-    }
     std::printf("serving http://%s:%d/ (%zu clubs, %d games) after %.1f s, peak memory %.0f MB; Ctrl-C stops\n",
                 o.host.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start),
                 peakMegabytes());
     std::fflush(stdout);
+    std::atomic<bool> signalled{false};
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
+        if (signalled.exchange(true)) return;  // woken by the main thread below
         std::printf("stopping (signal %d)\n", sig);
         std::fflush(stdout);
         server.stop();
     });
     server.run();
     // The server may have ended on its own: wake the signal thread.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    if (!signalled.exchange(true)) pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     std::printf("stopped after serving %zu documents; peak memory %.0f MB\n", store.cachedDocuments(),
                 peakMegabytes());

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The serve command as the run command uses it: starts, answers, refuses a taken port, stops on SIGTERM.
+# usage: serveCommand.sh ZEPHLIN_DATA SOURCE CACHE
+set -u
+TOOL=$1 SOURCE=$2 CACHE=$3
+WORK=$(mktemp -d /tmp/zephlin-serve-test.XXXXXX)
+PIDS=()
+cleanup() {
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$WORK/out" ] && sed 's/^/  server: /' "$WORK/out"; exit 1; }
+
+"$TOOL" serve --port 0 --source "$SOURCE" --cache "$CACHE" >"$WORK/out" 2>&1 &
+PID=$!
+PIDS+=("$PID")
+PORT=""
+for _ in $(seq 1 600); do
+  PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$WORK/out")
+  [ -n "$PORT" ] && break
+  kill -0 "$PID" 2>/dev/null || fail "the server ended before serving"
+  sleep 0.1
+done
+[ -n "$PORT" ] || fail "no 'serving' line within 60 s"
+
+code=$(curl -s -o "$WORK/nya.xml" -w '%{http_code}' "http://127.0.0.1:$PORT/NYA.xml")
+[ "$code" = 200 ] || fail "NYA.xml answered $code"
+grep -q '<season year="1927"' "$WORK/nya.xml" || fail "NYA.xml lacks the 1927 season"
+code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$PORT/NOPE.xml")
+[ "$code" = 404 ] || fail "NOPE.xml answered $code"
+
+# A second server on the same port says so and ends with an error.
+"$TOOL" serve --port "$PORT" --source "$SOURCE" --cache "$CACHE" >"$WORK/second" 2>&1
+status=$?
+[ "$status" = 1 ] || fail "a second server on port $PORT ended with $status"
+grep -q "cannot listen on 127.0.0.1:$PORT" "$WORK/second" || fail "no clear message for a taken port: $(cat "$WORK/second")"
+
+"$TOOL" serve --port nope >/dev/null 2>&1
+[ $? = 2 ] || fail "a bad --port is not a usage error"
+
+kill -TERM "$PID"
+for _ in $(seq 1 100); do
+  kill -0 "$PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$PID" 2>/dev/null && fail "still running 10 s after SIGTERM"
+wait "$PID"
+status=$?
+[ "$status" = 0 ] || fail "ended with $status after SIGTERM"
+grep -q "^stopped" "$WORK/out" || fail "no 'stopped' line"
+echo "1 passed, 0 failed"

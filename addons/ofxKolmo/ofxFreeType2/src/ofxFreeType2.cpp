@@ -321,6 +321,11 @@ void ofxFreeType2::drawString(std::string text, int x, int y) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_TEXTURE_2D);
+  ofFill();
+  // The arrays stay enabled for the whole string; each glyph is then one bind and one draw.
+  glNormal3f(0, 0, 1);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
   float penX = static_cast<float>(x);
   float penY = static_cast<float>(y + getMaxCharHeight(text, true));
@@ -336,16 +341,11 @@ void ofxFreeType2::drawString(std::string text, int x, int y) {
     const int index = glyphIndex(c);
     const glyphInfo& g = glyphs[index >= 0 ? index : SPACE_INDEX];
     if (!lineStart || single) penX += g.leftExtent;
-    if (index >= 0) {
-      ofPushMatrix();
-      ofTranslate(penX, penY);
-      ofFill();
-      drawChar(index);
-      ofPopMatrix();
-    }
+    if (index >= 0) drawGlyphAt(index, penX, penY);
     penX += g.advance - g.leftExtent;
     lineStart = false;
   }
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
   glDisable(GL_TEXTURE_2D);
   if (!blendWasOn) glDisable(GL_BLEND);
@@ -371,6 +371,20 @@ void ofxFreeType2::drawChar(int index) {
   glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   ofPopMatrix();
+}
+
+void ofxFreeType2::drawGlyphAt(int index, float penX, float penY) {
+  if (!glIsTexture(textureNames[index])) return;
+  const glyphInfo& g = glyphs[index];
+  // The quad of drawChar, placed at the pen by its coordinates instead of by the matrix.
+  const GLfloat left = penX, top = penY - g.topExtent;
+  const GLfloat right = left + static_cast<int>(g.bitmapWidth), bottom = top + static_cast<int>(g.bitmapHeight);
+  const GLfloat vertices[8] = {left, top, left, bottom, right, bottom, right, top};
+  const GLfloat coords[8] = {0, 0, 0, g.texBottom, g.texRight, g.texBottom, g.texRight, 0};
+  glBindTexture(GL_TEXTURE_2D, textureNames[index]);
+  glVertexPointer(2, GL_FLOAT, 0, vertices);
+  glTexCoordPointer(2, GL_FLOAT, 0, coords);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 int ofxFreeType2::getMaxCharHeight(std::string text, bool topOnly) {

@@ -72,4 +72,6 @@ class ofxFreeType2 {
   // Advance of a byte: its glyph's, or the space's for a byte without one.
   float advanceOf(unsigned char c) const;
   void releaseGlyphs();
+  // drawChar's quad at the pen, with the client arrays already enabled by drawString.
+  void drawGlyphAt(int index, float penX, float penY);
 };

@@ -91,6 +91,7 @@ TEST(ClubMapping, SeasonsCarryTheNamesOfTheirEra) {
         {"HOC", 1963, "Houston", "Colt .45's"},   {"PIT", 1888, "Pittsburgh", "Alleghenys"},
         {"BRO", 1920, "Brooklyn", "Robins"},      {"BSN", 1938, "Boston", "Bees"},
         {"SLN", 1899, "St. Louis", "Perfectos"},  {"MIL", 2024, "Milwaukee", "Brewers"},
+        {"SLF", 1915, "St. Louis", "Terriers"},   {"BRP", 1890, "Brooklyn", "Ward's Wonders"},
     };
     const auto& d = data();
     for (auto& c : cases) {

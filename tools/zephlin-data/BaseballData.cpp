@@ -241,8 +241,14 @@ bool BaseballData::loadRetroTeams(const std::string& dir, std::string* error) {
         if (error) *error = path + ": header must begin TEAM,LEAGUE,CITY,NICKNAME";
         return false;
     }
-    while (reader.next(f))
-        if (f.size() >= 4) retroTeams_[std::string(f[0])] = {trimmed(f[2]), trimmed(f[3])};
+    while (reader.next(f)) {
+        if (f.size() < 4) continue;
+        // "St.Louis" is written "St. Louis" everywhere else.
+        std::string city = trimmed(f[2]);
+        for (size_t i = city.find("St."); i != std::string::npos; i = city.find("St.", i + 3))
+            if (i + 3 < city.size() && city[i + 3] != ' ') city.insert(i + 3, " ");
+        retroTeams_[std::string(f[0])] = {city, trimmed(f[3])};
+    }
     return true;
 }
 

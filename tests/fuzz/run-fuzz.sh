@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the document readers' fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) and runs
+# each for SECONDS (default 30). A crash stops the run with its input saved under ARTIFACTS; copy it
+# into tests/fixtures/data/fuzz/<target>/ so that the replay tests keep it.
+# Usage: tests/fuzz/run-fuzz.sh [SECONDS] [BUILD_DIR] [ARTIFACTS]
+set -euo pipefail
+seconds=${1:-30}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+build=${2:-$here/build-fuzz}
+artifacts=${3:-$build/fuzz-artifacts}
+targets=(teamList seasons schedule singleGame)
+
+echo "configuring the fuzz build in $build"
+mkdir -p "$build"
+cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEPHLIN_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j4 --target "${targets[@]/#/zephlinFuzz_}"
+
+mkdir -p "$artifacts"
+status=0
+for t in "${targets[@]}"; do
+  corpus=$(mktemp -d)
+  echo "fuzzing $t for ${seconds}s"
+  if ! "$build/tests/fuzz/zephlinFuzz_$t" -max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/$t-" "$corpus" "$here/tests/fixtures/data/fuzz/$t" \
+      "$here/tests/fixtures/data/api" 2> "$artifacts/$t.log"; then
+    echo "fuzz target $t failed; see $artifacts/$t.log and the input saved as $artifacts/$t-*"
+    tail -n 40 "$artifacts/$t.log"
+    status=1
+  else
+    grep -E "^(Done|stat::number_of_executed_units)" "$artifacts/$t.log" || true
+  fi
+  rm -rf "$corpus"
+done
+exit $status

@@ -171,6 +171,23 @@ TEST(DataServer, UnknownKeysAre404AndMalformedPathsAre400) {
     EXPECT_TRUE(huge.find(" 414 ") != std::string::npos || huge.find(" 400 ") != std::string::npos) << huge;
 }
 
+TEST(DataServer, RangesAreServedAsPartialContent) {
+    auto c = client();
+    auto whole = c.Get("/NYA.xml");
+    ASSERT_TRUE(whole);
+    auto part = c.Get("/NYA.xml", {{"Range", "bytes=0-99"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206) << "a 200 with part of the body would be taken for the whole document";
+    EXPECT_EQ(part->body, whole->body.substr(0, 100));
+    auto tail = c.Get("/NYA.xml", {{"Range", "bytes=-20"}});
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->status, 206);
+    EXPECT_EQ(tail->body, whole->body.substr(whole->body.size() - 20));
+    auto past = c.Get("/NYA.xml", {{"Range", "bytes=" + std::to_string(whole->body.size()) + "-"}});
+    ASSERT_TRUE(past);
+    EXPECT_EQ(past->status, 416);
+}
+
 TEST(DataServer, HeadGivesTheHeadersAndOtherMethodsAreRefused) {
     auto c = client();
     auto head = c.Head("/NYA.xml");

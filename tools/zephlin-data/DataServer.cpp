@@ -84,9 +84,22 @@ DataServer::DataServer(DocumentStore& store, Options options) : impl_(new Impl),
             res.status = 304;
             return;
         }
-        res.status = 200;
-        // The store keeps the document alive; the response copies it once.
-        res.set_content(doc->body, "application/xml; charset=utf-8");
+        // A range that starts past the end cannot be served (the library would answer 206 with nothing).
+        const auto size = static_cast<ssize_t>(doc->body.size());
+        for (const auto& range : req.ranges)
+            if (range.first >= size || (range.first < 0 && range.second == 0)) {
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                return;
+            }
+        // The status is left to the library: 200, or 206 when the client asked for a range.
+        // Written straight from the kept document: no copy per request, and never re-encoded, so the
+        // bytes always match their validator.
+        res.set_content_provider(
+            doc->body.size(), "application/xml; charset=utf-8",
+            [doc](size_t offset, size_t length, httplib::DataSink& sink) {
+                return sink.write(doc->body.data() + offset, length);
+            });
     });
     // Anything but GET and HEAD is not part of the API.
     auto refuse = [](const httplib::Request&, httplib::Response& res) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ofUtils.h"
@@ -15,6 +16,14 @@ const std::string& fuzzDataRoot() {
     ofSetDataPathRoot(made);
     return made;
   }();
+  static const bool cleaned = [] {
+    std::atexit([] {
+      std::error_code ec;
+      if (root != "/tmp") std::filesystem::remove_all(root, ec);
+    });
+    return true;
+  }();
+  (void)cleaned;
   return root;
 }
 

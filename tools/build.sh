@@ -6,4 +6,7 @@ build=${1:-$root/build}
 shift || true
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$root" -B "$build" "$@" >/dev/null
-cmake --build "$build" -j"$jobs"
+# ZEPHLIN_TARGETS limits the build to some targets (CI's thread-sanitizer pass builds only the thread tests).
+targets=()
+for t in ${ZEPHLIN_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j"$jobs" "${targets[@]}"

@@ -1,6 +1,5 @@
-// Everything the documents are made from, read once from the unpacked data into memory: clubs by identity,
-// team seasons with their statistics and post-season series, every game with its record and ranks, parks
-// and players.
+// Everything the documents are made from, read once into memory: clubs by identity, team seasons with
+// their statistics and series, every game with its record and ranks, parks and players.
 #pragma once
 
 #include "ClubTable.h"

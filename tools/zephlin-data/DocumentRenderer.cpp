@@ -4,6 +4,7 @@
 #include "SeasonStandings.h"
 #include "XmlText.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -256,10 +257,19 @@ std::string DocumentRenderer::standings(int year) const {
         attr(out, "date", day.date);
         out += ">\n";
         for (const auto& league : day.leagues) {
+            // League and division codes become element names: only plain ones can.
+            auto plain = [](const std::string& code) {
+                if (code.empty() || !std::isalpha(static_cast<unsigned char>(code[0]))) return false;
+                for (char c : code)
+                    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+                return true;
+            };
+            if (!plain(league.code)) continue;
             out += "      <";
             out += league.code;
             out += ">\n";
             for (const auto& list : league.lists) {
+                if (!plain(list.code)) continue;
                 bool whole = list.code == "league";
                 out += "        <";
                 out += list.code;

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "selectATeam.h"
+#include "selectATeamViewMap.h"
+#include "testApp.h"
+#include "zephlinController.h"
 
 namespace {
 double threadCpuMillis() {
@@ -36,9 +40,46 @@ long peakKiB() {
 // A scenario queues input before each frame; frame is the index within the measured run.
 using Scenario = std::function<void(AppHarness&, int frame)>;
 
+selectATeam* teamScreen(AppHarness& h) {
+  return static_cast<selectATeam*>(static_cast<testApp*>(h.app())->getViews()[0]);
+}
+
+// The team carousel scrolled by the finger: 24 frames of dragging 20 px a frame, then 16 frames of gliding,
+// alternately left and right.
+void teamCarouselScrolls(AppHarness& h, int f) {
+  if (f == 0) zephlinController::getInstance()->setSubView(0);
+  const int phase = f % 40, dir = (f / 40) % 2 ? -1 : 1;
+  const int x = 512 + dir * (240 - 20 * phase);
+  if (phase == 1) h.press(x, 325);
+  else if (phase > 1 && phase < 25) h.move(x, 325);
+  else if (phase == 25) h.release(x, 325);
+}
+
+// The grid laid out again from the carousel every 30 frames: every card tweens position, scale and rotation.
+void teamGridAnimates(AppHarness&, int f) {
+  zephlinController* c = zephlinController::getInstance();
+  if (f % 30 == 0) c->setSubView(0);
+  else if (f % 30 == 1) c->setSubView(1);
+}
+
+// The full-size map dragged for 20 frames and flung, alternately up-left and down-right.
+void teamMapZoomedAndFlung(AppHarness& h, int f) {
+  if (f == 0) zephlinController::getInstance()->setSubView(2);
+  selectATeamViewMap* map = teamScreen(h)->getMapView();
+  const int phase = f % 50, dir = (f / 50) % 2 ? -1 : 1;
+  if (phase == 0 && map->getMode() != selectATeamViewMap::zoomed && f > 0) map->zoomIn(512, 384);
+  const int x = 512 + dir * (150 - 15 * phase), y = 384 + dir * (80 - 8 * phase);
+  if (phase == 1) h.press(x, y);
+  else if (phase > 1 && phase < 21) h.move(x, y);
+  else if (phase == 21) h.release(x + 2 * dir, y + dir);
+}
+
 std::map<std::string, Scenario>& scenarios() {
   static std::map<std::string, Scenario> all = {
       {"idle", [](AppHarness&, int) {}},
+      {"cards", teamCarouselScrolls},
+      {"grid", teamGridAnimates},
+      {"map", teamMapZoomedAndFlung},
   };
   return all;
 }

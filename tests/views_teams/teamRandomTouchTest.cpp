@@ -21,6 +21,10 @@
 #include "testApp.h"
 #include "zephlinController.h"
 
+// The program keeps its views, menus and singletons for the whole run and never frees them: in a sanitizer
+// build this test looks for memory errors, not for what is still held at exit.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 uint64_t gExtraMicros = 0;
 uint64_t monotonicMicros() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ofMath.h"
+#include "ofMemory.h"
 #include "ofUtils.h"
 
 namespace {
@@ -50,6 +51,7 @@ void ofNotifyExit() {
 
 void ofSetupOpenGL(ofAppBaseWindow* window, int w, int h, int screenMode) {
   gWindow = ofPtr<ofAppBaseWindow>(window, [](ofAppBaseWindow*) {});
+  ofKeepFreedMemory();
   window->setupOpenGL(w, h, screenMode);
 }
 

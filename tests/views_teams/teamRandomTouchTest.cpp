@@ -119,15 +119,23 @@ TEST(TeamScreenRandomTouches, ThousandsOfTouchesLeaveTheScreenRunningAndDrawing)
                                     switched, doubleTaps);
   }
 
-  // Still the team screen, still drawing every sub-view.
+  // Still the team screen, still drawing every sub-view (with the main menu closed, should a tap have opened it).
   h.setCapture(true);
+  controller->hideMainMenu();
   for (int id = 0; id < 3; ++id) {
     controller->setSubView(id);
     h.frames(40);
     ASSERT_EQ(controller->getCurView(), 0);
     const Pixels& f = h.frame();
     h.saveFrame("teams-random-touches-" + std::to_string(id));
-    EXPECT_FALSE(f.uniform(0, 0, 1024, 640, 10)) << "sub-view " << id << " draws nothing";
+    // The paper background is light; cards and circles in team colours are not.
+    int dark = 0, all = 0;
+    for (int y = 20; y < 620; y += 4)
+      for (int x = 20; x < 1004; x += 4, ++all) {
+        const Rgba c = f.at(x, y);
+        if (c.r + c.g + c.b < 3 * 150) ++dark;
+      }
+    EXPECT_GT(dark, all / 30) << "sub-view " << id << " shows no team";
   }
   EXPECT_EQ(teamCards::getInstance()->cards.size(), selectATeamData::getInstance()->teams.size());
   EXPECT_GT(opened, 0) << "random taps never opened a team: the run did not reach the cards";

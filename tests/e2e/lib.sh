@@ -40,6 +40,20 @@ e2e_start() {
   e2e_fail "no window named Zephlin appeared"
 }
 
+# Waits until the pixel at X,Y is no longer black (the first frames and a slow sanitizer build show black),
+# then lets the screen settle for SETTLE seconds.
+e2e_wait_drawn() {
+  local x=$1 y=$2 settle=${3:-1} r g b _
+  for _ in $(seq 1 120); do
+    import -window root "$E2E_ART/.probe.png" 2>/dev/null || true
+    read -r r g b <<<"$(convert "$E2E_ART/.probe.png" -format "%[fx:int(255*p{$x,$y}.r)] %[fx:int(255*p{$x,$y}.g)] %[fx:int(255*p{$x,$y}.b)]" info: 2>/dev/null || echo "0 0 0")"
+    if [ $((r + g + b)) -gt 60 ]; then rm -f "$E2E_ART/.probe.png"; sleep "$settle"; return 0; fi
+    e2e_alive
+    sleep 0.5
+  done
+  e2e_fail "nothing was drawn at $x,$y within a minute"
+}
+
 e2e_alive() { kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program is no longer running"; }
 e2e_click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.3}"; }
 e2e_double_click() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 120 1; sleep "${3:-0.5}"; }

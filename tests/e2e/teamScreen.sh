@@ -48,8 +48,8 @@ ICON_CARDS=433
 ICON_GRID=507
 ICON_MAP=581
 
-e2e_start 3
-e2e_alive
+e2e_start 1
+e2e_wait_drawn 512 610 2
 
 # 1. The first screen: the carousel with the middle team of the list centred, "VIEW TEAM" below it.
 e2e_shot teams-first
@@ -80,8 +80,8 @@ restart() {
   [ "$E2E_STATUS" = "0" ] || e2e_fail "Escape ended the program with status $E2E_STATUS"
   (cd "$(dirname "$E2E_BIN")" && exec "$E2E_BIN") >"$E2E_ART/app-$1.log" 2>&1 &
   E2E_APP_PID=$!
-  sleep 3
-  e2e_alive
+  sleep 1
+  e2e_wait_drawn 512 610 2
 }
 
 # 4. "VIEW TEAM" opens the centred team.

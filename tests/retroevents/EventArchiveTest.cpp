@@ -35,7 +35,7 @@ TEST(EventArchive, LoadsASeasonFolderAndFindsItsGames) {
     EXPECT_EQ(s.homeRuns, 3);
     EXPECT_EQ(s.eventCount, 60);
     EXPECT_EQ(s.line, 1);
-    EXPECT_EQ(std::filesystem::path(s.file).filename(), "1999HLL.EVN");
+    EXPECT_EQ(std::filesystem::path(s.file).filename(), "1999HLL.evn");
 
     // The game read again on request is the one checked at load time.
     std::shared_ptr<const RetroGame> g = archive.game("HLL199904070");
@@ -70,7 +70,7 @@ TEST(EventArchive, FinalScoreAgainstTheGameLog) {
     std::vector<RetroProblem> problems = archive.problems();
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].gameId, "HLL199904060");
-    EXPECT_EQ(problems[0].file, "1999HLL.EVN");
+    EXPECT_EQ(problems[0].file, "1999HLL.evn");
     EXPECT_GT(problems[0].line, 1);
     EXPECT_NE(problems[0].what.find("1-0 differs from the expected 0-1"), std::string::npos) << problems[0].what;
     EXPECT_EQ(problems[1].gameId, "HLL199904090");
@@ -97,7 +97,7 @@ TEST(EventArchive, ProblemsOfABrokenSeasonWithTheirLines) {
     std::vector<RetroProblem> problems = archive.problems();
     ASSERT_EQ(problems.size(), std::size(wanted));
     for (size_t i = 0; i < problems.size(); ++i) {
-        EXPECT_EQ(problems[i].file, "1998BRK.EVN");
+        EXPECT_EQ(problems[i].file, "1998BRK.evn");
         EXPECT_EQ(problems[i].line, wanted[i].line);
         EXPECT_EQ(problems[i].gameId, wanted[i].gameId);
         EXPECT_NE(problems[i].what.find(wanted[i].what), std::string::npos) << problems[i].what;
@@ -170,16 +170,16 @@ struct ScratchSeason {
         dir = root / "1999";
         fs::remove_all(root);
         fs::create_directories(dir);
-        for (const char* f : {"1999HLL.EVN", "HLL1999.ROS", "RVR1999.ROS"})
+        for (const char* f : {"1999HLL.evn", "HLL1999.ros", "RVR1999.ros"})
             fs::copy_file(kFixtures + "/1999/" + f, dir / f);
     }
     ~ScratchSeason() { std::filesystem::remove_all(root); }
     std::string read() const {
-        std::ifstream in(dir / "1999HLL.EVN", std::ios::binary);
+        std::ifstream in(dir / "1999HLL.evn", std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     void write(const std::string& text) const {
-        std::ofstream out(dir / "1999HLL.EVN", std::ios::binary | std::ios::trunc);
+        std::ofstream out(dir / "1999HLL.evn", std::ios::binary | std::ios::trunc);
         out << text;
         out.close();
         ASSERT_TRUE(out) << "cannot rewrite the scratch event file";

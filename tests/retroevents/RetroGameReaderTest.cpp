@@ -25,8 +25,8 @@ std::string readFile(const std::string& path) {
 RetroRoster fixtureRoster() {
     RetroRoster roster;
     std::vector<RetroProblem> problems;
-    roster.addFile(kFixtures + "/1999/RVR1999.ROS", problems);
-    roster.addFile(kFixtures + "/1999/HLL1999.ROS", problems);
+    roster.addFile(kFixtures + "/1999/RVR1999.ros", problems);
+    roster.addFile(kFixtures + "/1999/HLL1999.ros", problems);
     EXPECT_TRUE(problems.empty());
     return roster;
 }
@@ -34,14 +34,14 @@ RetroRoster fixtureRoster() {
 // The records of one game of the fixture file, from its id record to the next.
 RetroGame fixtureGame(const std::string& id) {
     static const RetroRoster roster = fixtureRoster();
-    std::string text = readFile(kFixtures + "/1999/1999HLL.EVN");
+    std::string text = readFile(kFixtures + "/1999/1999HLL.evn");
     size_t start = text.find("id," + id);
     EXPECT_NE(start, std::string::npos) << id;
     size_t end = text.find("\nid,", start + 1);
     end = end == std::string::npos ? text.size() : end + 1;
     int line = 1;
     for (size_t i = 0; i < start; ++i) line += text[i] == '\n';
-    return RetroGameReader::read(std::string_view(text).substr(start, end - start), roster, "1999HLL.EVN", line);
+    return RetroGameReader::read(std::string_view(text).substr(start, end - start), roster, "1999HLL.evn", line);
 }
 
 struct Expected {

@@ -1,9 +1,13 @@
 // The newest load request of one loader: loadData posts its keys, the pass takes them, and the pass
 // hands its outcome over only while no newer request has come in; otherwise it runs again.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+#include "loaderText.h"
+#include "ofThread.h"
 
 class loaderRequest {
  public:
@@ -25,6 +29,22 @@ class loaderRequest {
     pending.generation = generation;
   }
   bool isNewest(const ticket& t) const { return t.generation == generation; }
+
+  // Ends a pass that is still the newest: the console line and the load-error flag when failure names a line,
+  // else the loaded flag (released last, so readers see the records), and the thread's stop, all under the hold.
+  // A pass overtaken by a newer request hands nothing over and runs again.
+  void handOver(const ticket& t, const char* failure, std::atomic<bool>& loaded, std::atomic<bool>& error,
+                ofThread& thread) {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (!isNewest(t)) return;
+    if (failure) {
+      printConsoleLine(failure);
+      error.store(true, std::memory_order_release);
+    } else {
+      loaded.store(true, std::memory_order_release);
+    }
+    thread.stopThread(true);
+  }
 
   ticket take() {
     std::lock_guard<std::mutex> guard(mutex);

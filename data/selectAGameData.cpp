@@ -49,17 +49,7 @@ void selectAGameData::threadedFunction() {
       failure = "Couldn't load XML!";
     }
     curGame = 0;
-    auto guard = request.hold();
-    if (request.isNewest(ticket)) {
-      if (failure) {
-        printConsoleLine(failure);
-        loadError.store(true, std::memory_order_release);
-      } else {
-        dataLoaded.store(true, std::memory_order_release);
-      }
-      stopThread(true);
-    }
-    guard.unlock();
+    request.handOver(ticket, failure, dataLoaded, loadError, *this);
     unlock();
   }
 }

@@ -46,17 +46,7 @@ void selectASeasonData::threadedFunction() {
     passKey = ticket.key;
     bool ok = loadXML();
     if (ok) createSeasons();
-    auto guard = request.hold();
-    if (request.isNewest(ticket)) {
-      if (ok) {
-        dataLoaded.store(true, std::memory_order_release);
-      } else {
-        printConsoleLine("Couldn't load XML!");
-        loadError.store(true, std::memory_order_release);
-      }
-      stopThread(true);
-    }
-    guard.unlock();
+    request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
     unlock();
   }
 }

@@ -51,17 +51,7 @@ void selectATeamData::threadedFunction() {
     loaderRequest::ticket ticket = request.take();
     bool ok = loadXML();
     if (ok) createTeams();
-    auto guard = request.hold();
-    if (request.isNewest(ticket)) {
-      if (ok) {
-        dataLoaded.store(true, std::memory_order_release);
-      } else {
-        printConsoleLine("Couldn't load XML!");
-        loadError.store(true, std::memory_order_release);
-      }
-      stopThread(true);
-    }
-    guard.unlock();
+    request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
     unlock();
   }
 }

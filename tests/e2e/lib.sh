@@ -11,7 +11,12 @@ E2E_XVFB_PID=""
 E2E_APP_PID=""
 
 e2e_cleanup() {
-  [ -n "$E2E_APP_PID" ] && kill "$E2E_APP_PID" 2>/dev/null || true
+  if [ -n "$E2E_APP_PID" ]; then
+    kill "$E2E_APP_PID" 2>/dev/null || true
+    # A program stuck in a frame does not see SIGTERM: never leave it behind.
+    sleep 0.5
+    kill -9 "$E2E_APP_PID" 2>/dev/null || true
+  fi
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
 }
 trap e2e_cleanup EXIT

@@ -36,26 +36,15 @@ bool RetroGameLog::read(const std::string& path, std::vector<Score>& scores, std
 void RetroGameLog::readText(const std::string& text, const std::string& fileName, std::vector<Score>& scores,
                             std::vector<RetroProblem>& problems) {
     // Fields used (1-based): 1 date yyyymmdd, 2 game number, 4 visiting team, 7 home team, 10-11 scores.
-    std::vector<std::string_view> f;
-    size_t pos = 0;
-    int lineNo = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        RetroCsv::split(line, f);
+    RetroCsv::forEachLine(text, [&](const std::vector<std::string_view>& f, int lineNo) {
         Score s;
         if (f.size() < 11 || f[0].size() != 8 || f[1].size() != 1 || f[6].size() != 3 ||
             !toInt(f[9], s.awayRuns) || !toInt(f[10], s.homeRuns)) {
             problems.push_back({"", fileName, lineNo, "cannot read the game-log line (date, number, teams, score)"});
-            continue;
+            return;
         }
         s.gameId.reserve(12);
         s.gameId.append(f[6]).append(f[0]).append(f[1]);
         scores.push_back(std::move(s));
-    }
+    });
 }

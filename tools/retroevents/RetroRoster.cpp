@@ -28,24 +28,13 @@ bool RetroRoster::addFile(const std::string& path, std::vector<RetroProblem>& pr
 
 void RetroRoster::addText(const std::string& text, const std::string& fileName,
                           std::vector<RetroProblem>& problems) {
-    std::vector<std::string_view> fields;
-    size_t pos = 0;
-    int lineNo = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) continue;
-        RetroCsv::split(line, fields);
+    RetroCsv::forEachLine(text, [&](const std::vector<std::string_view>& fields, int lineNo) {
         if (fields.size() < 3 || fields[0].empty()) {
             problems.push_back({"", fileName, lineNo, "not a roster line (id, last name, first name, ...)"});
-            continue;
+            return;
         }
         add(std::string(fields[0]), std::string(fields[2]), std::string(fields[1]));
-    }
+    });
 }
 
 void RetroRoster::add(const std::string& id, const std::string& first, const std::string& last) {

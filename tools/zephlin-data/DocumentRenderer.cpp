@@ -73,14 +73,13 @@ const char* DocumentRenderer::dayName(int dayOfWeek) {
     return dayOfWeek >= 0 && dayOfWeek < 7 ? names[dayOfWeek] : "";
 }
 
-void DocumentRenderer::appendClubInfo(std::string& out, int teamSeason, const char* indent) const {
-    const auto& s = data_.teamSeasons()[teamSeason];
-    const auto& c = data_.clubs()[s.club];
-    out += indent;
+// One info element: the club's code and colours under the name it carried (a season's name or its newest).
+template <class Club>
+static void appendInfo(std::string& out, const Club& c, const std::string& location, const std::string& nickname) {
     out += "<info";
     attr(out, "teamID", c.code);
-    attr(out, "location", s.location);
-    attr(out, "name", s.nickname);
+    attr(out, "location", location);
+    attr(out, "name", nickname);
     attr(out, "primaryColorHex", c.primaryHex);
     attr(out, "secondaryColorHex", c.secondaryHex);
     attr(out, "primaryColorName", c.primaryName);
@@ -88,19 +87,20 @@ void DocumentRenderer::appendClubInfo(std::string& out, int teamSeason, const ch
     out += "/>\n";
 }
 
+void DocumentRenderer::appendClubInfo(std::string& out, int teamSeason, const char* indent) const {
+    const auto& s = data_.teamSeasons()[teamSeason];
+    const auto& c = data_.clubs()[s.club];
+    out += indent;
+    appendInfo(out, c, s.location, s.nickname);
+}
+
 std::string DocumentRenderer::teamSeasons(int clubIndex) const {
     const auto& club = data_.clubs()[clubIndex];
     std::string out = kHeader;
     out.reserve(1200 * club.seasons.size() + 512);
-    out += "<team>\n  <info";
-    attr(out, "teamID", club.code);
-    attr(out, "location", club.location);
-    attr(out, "name", club.nickname);
-    attr(out, "primaryColorHex", club.primaryHex);
-    attr(out, "secondaryColorHex", club.secondaryHex);
-    attr(out, "primaryColorName", club.primaryName);
-    attr(out, "secondaryColorName", club.secondaryName);
-    out += "/>\n  <seasons>\n";
+    out += "<team>\n  ";
+    appendInfo(out, club, club.location, club.nickname);
+    out += "  <seasons>\n";
     for (int si : club.seasons) {
         const auto& s = data_.teamSeasons()[si];
         out += "    <season";

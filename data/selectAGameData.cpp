@@ -2,6 +2,7 @@
 
 #include "documentFetch.h"
 #include "loaderText.h"
+#include "teamInfoText.h"
 #include "ofUtils.h"
 #include "ofxKolmoToUpper.h"
 #include "zephlinController.h"
@@ -66,16 +67,7 @@ void selectAGameData::createGames() {
   xml.pushTag("team", 0);
 
   team.teamID = xml.getAttribute("info", "teamID", std::string("Location not found"), 0);
-  std::string location = xml.getAttribute("info", "location", std::string("Location not found"), 0);
-  std::string name = xml.getAttribute("info", "name", std::string("Name not found"), 0);
-  std::string primary = xml.getAttribute("info", "primaryColorHex", std::string("primaryColorHex not found"), 0);
-  std::string secondary =
-      xml.getAttribute("info", "secondaryColorHex", std::string("secondaryColorHex not found"), 0);
-  team.primaryColor = parseColorText(primary);
-  team.secondaryColor = parseColorText(secondary);
-  team.location = ofxKolmoToUpper(location);
-  team.name = ofxKolmoToUpper(name);
-  team.initial = team.name.substr(0, 1);
+  readTeamInfo(xml, team);
 
   year = xml.getAttribute("games", "year", -1, 0);
   league = xml.getAttribute("games", "league", std::string("League Not Found"), 0);

@@ -2,6 +2,7 @@
 
 #include "documentFetch.h"
 #include "loaderText.h"
+#include "teamInfoText.h"
 #include "ofxKolmoToUpper.h"
 #include "zephlinController.h"
 
@@ -58,16 +59,7 @@ void selectASeasonData::createSeasons() {
   ofxXmlSettings& xml = seasonsXML;
   xml.pushTag("team", 0);
 
-  std::string location = xml.getAttribute("info", "location", std::string("Location not found"), 0);
-  std::string name = xml.getAttribute("info", "name", std::string("Name not found"), 0);
-  std::string primary = xml.getAttribute("info", "primaryColorHex", std::string("primaryColorHex not found"), 0);
-  std::string secondary =
-      xml.getAttribute("info", "secondaryColorHex", std::string("secondaryColorHex not found"), 0);
-  team.primaryColor = parseColorText(primary);
-  team.secondaryColor = parseColorText(secondary);
-  team.location = ofxKolmoToUpper(location);
-  team.name = ofxKolmoToUpper(name);
-  team.initial = team.name.substr(0, 1);
+  readTeamInfo(xml, team);
 
   xml.pushTag("seasons", 0);
   int n = xml.getNumTags("season");

@@ -91,9 +91,7 @@ void testApp::deactivateViews() {
   for (baseView* view : views) view->deactivate();
 }
 
-bool testApp::changePending() {
-  return controller->getViewChanged(false) || controller->getSubViewChanged(false);
-}
+bool testApp::changePending() { return controller->getViewChanged(false) || controller->getSubViewChanged(false); }
 
 void testApp::routeTouch(ofTouchEventArgs& touch, TouchKind kind) {
   // The window drops touches until init has run, so the singletons are set here.
@@ -108,9 +106,18 @@ void testApp::routeTouch(ofTouchEventArgs& touch, TouchKind kind) {
     }
     baseView* view = views[controller->getCurView()];
     switch (kind) {
-      case TouchKind::down: view->touchDown(touch); menuButton.touchDown(touch); break;
-      case TouchKind::moved: view->touchMoved(touch); menuButton.touchMoved(touch); break;
-      case TouchKind::up: view->touchUp(touch); menuButton.touchUp(touch); break;
+      case TouchKind::down:
+        view->touchDown(touch);
+        menuButton.touchDown(touch);
+        break;
+      case TouchKind::moved:
+        view->touchMoved(touch);
+        menuButton.touchMoved(touch);
+        break;
+      case TouchKind::up:
+        view->touchUp(touch);
+        menuButton.touchUp(touch);
+        break;
     }
     return;
   }
@@ -121,9 +128,15 @@ void testApp::routeTouch(ofTouchEventArgs& touch, TouchKind kind) {
   }
 }
 
-void testApp::touchDown(ofTouchEventArgs& touch) { if (initialized) routeTouch(touch, TouchKind::down); }
-void testApp::touchMoved(ofTouchEventArgs& touch) { if (initialized) routeTouch(touch, TouchKind::moved); }
-void testApp::touchUp(ofTouchEventArgs& touch) { if (initialized) routeTouch(touch, TouchKind::up); }
+void testApp::touchDown(ofTouchEventArgs& touch) {
+  if (initialized) routeTouch(touch, TouchKind::down);
+}
+void testApp::touchMoved(ofTouchEventArgs& touch) {
+  if (initialized) routeTouch(touch, TouchKind::moved);
+}
+void testApp::touchUp(ofTouchEventArgs& touch) {
+  if (initialized) routeTouch(touch, TouchKind::up);
+}
 
 void testApp::touchDoubleTap(ofTouchEventArgs& touch) {
   if (!initialized) return;

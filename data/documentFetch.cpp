@@ -86,14 +86,26 @@ int documentFetch::runDownloader(const options& o, const std::string& url, const
   std::vector<std::string> args = {
       o.program,
       "-q",  // first: no .curlrc can add options
-      "--silent", "--show-error", "--fail", "--globoff",
-      "--proto", protocolsFor(o.baseURL), "--proto-redir", protocolsFor(o.baseURL),
-      "--noproxy", "*",
-      "--connect-timeout", std::to_string(o.connectTimeoutSeconds),
-      "--max-time", std::to_string(o.maxTimeSeconds),
-      "--max-filesize", std::to_string(o.maxBytes),
-      "--output", file,
-      "--url", url,
+      "--silent",
+      "--show-error",
+      "--fail",
+      "--globoff",
+      "--proto",
+      protocolsFor(o.baseURL),
+      "--proto-redir",
+      protocolsFor(o.baseURL),
+      "--noproxy",
+      "*",
+      "--connect-timeout",
+      std::to_string(o.connectTimeoutSeconds),
+      "--max-time",
+      std::to_string(o.maxTimeSeconds),
+      "--max-filesize",
+      std::to_string(o.maxBytes),
+      "--output",
+      file,
+      "--url",
+      url,
   };
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
@@ -121,8 +133,7 @@ int documentFetch::runDownloader(const options& o, const std::string& url, const
 
 bool documentFetch::fetch(const std::string& key, ofxXmlSettings& reader) {
   if (!isSafeKey(key)) {
-    std::fprintf(stderr, "Refused to fetch the document key \"%s\": only letters, digits, '-' and '_'.\n",
-                 key.c_str());
+    std::fprintf(stderr, "Refused to fetch the document key \"%s\": only letters, digits, '-' and '_'.\n", key.c_str());
     return false;
   }
   if (namesShippedFile(key)) {
@@ -141,12 +152,10 @@ bool documentFetch::fetch(const std::string& key, ofxXmlSettings& reader) {
   struct stat info;
   // An exit status other than 0 is an HTTP error, a refused, dropped or stalled transfer, or a
   // body past the size limit; a body past it without a declared length is caught by the size.
-  if (exitCode == 0 && lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-      info.st_size <= o.maxBytes) {
+  if (exitCode == 0 && lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= o.maxBytes) {
     ok = reader.loadFile("xml/" + name);
   } else {
-    if (exitCode > 0)
-      std::fprintf(stderr, "Download of %s failed (curl exit status %d).\n", url.c_str(), exitCode);
+    if (exitCode > 0) std::fprintf(stderr, "Download of %s failed (curl exit status %d).\n", url.c_str(), exitCode);
     reader.clear();
   }
   std::remove(file.c_str());

@@ -9,9 +9,9 @@
 class documentFetch {
  public:
   struct options {
-    std::string baseURL;        // ends in "/"
+    std::string baseURL;  // ends in "/"
     int connectTimeoutSeconds = 5;
-    int maxTimeSeconds = 20;    // the whole transfer, a stalled one included
+    int maxTimeSeconds = 20;  // the whole transfer, a stalled one included
     long long maxBytes = 16ll << 20;
     std::string program = "curl";
   };

@@ -57,9 +57,7 @@ void selectAGameData::threadedFunction() {
 
 bool selectAGameData::loadXML() { return documentFetch::fetch(passKey, gamesXML); }
 
-bool selectAGameData::loadStandings() {
-  return standingsXML.loadFile("xml/standings/" + ofToString(year) + ".xml");
-}
+bool selectAGameData::loadStandings() { return standingsXML.loadFile("xml/standings/" + ofToString(year) + ".xml"); }
 
 void selectAGameData::createGames() {
   games.clear();
@@ -95,7 +93,8 @@ void selectAGameData::createGames() {
     if (!g.playoffgame) ++regular;
 
     xml.pushTag("game", i);
-    g.opponentid = ofxKolmoToUpper(xml.getAttribute("opponentinfo", "opponentid", std::string("Opponent ID not found"), 0));
+    g.opponentid =
+        ofxKolmoToUpper(xml.getAttribute("opponentinfo", "opponentid", std::string("Opponent ID not found"), 0));
     g.opponentlocation = ofxKolmoToUpper(
         xml.getAttribute("opponentinfo", "opponentlocation", std::string("Opponent location not found"), 0));
     g.opponentname =

@@ -9,8 +9,8 @@
 namespace {
 // Index 26 reads "CG" a second time, as the documents have always been read.
 const char* const kStatAttributes[season::NUM_STATS] = {
-    "W",  "L",  "R",  "AB", "BA", "OBP", "H",  "DBL", "TPL",    "HR", "BB",  "SB",  "CS", "SO", "HBP",
-    "SF", "RA", "ER", "ERA", "CG", "SHO", "SV", "IPouts", "HA", "HRA", "BBA", "CG", "E", "DP", "FP",
+    "W",  "L",  "R",  "AB",  "BA", "OBP", "H",  "DBL",    "TPL", "HR",  "BB",  "SB", "CS", "SO", "HBP",
+    "SF", "RA", "ER", "ERA", "CG", "SHO", "SV", "IPouts", "HA",  "HRA", "BBA", "CG", "E",  "DP", "FP",
 };
 }  // namespace
 

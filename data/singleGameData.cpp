@@ -12,8 +12,7 @@ singleGameData* singleGameData::getInstance() {
   return psingleGameData;
 }
 
-singleGameData::singleGameData()
-    : dataLoaded(false), loadError(false), controller(zephlinController::getInstance()) {}
+singleGameData::singleGameData() : dataLoaded(false), loadError(false), controller(zephlinController::getInstance()) {}
 
 void singleGameData::loadData() {
   auto guard = request.hold();
@@ -144,8 +143,8 @@ void singleGameData::getEvents() {
 std::vector<playerData> singleGameData::getPlayers(int homeSide, int pitching) {
   std::vector<playerData> players;
   ofxXmlSettings& xml = gameXML;
-  if (xml.pushTag("gamedata", 0) && xml.pushTag("finalstats", 0) &&
-      xml.pushTag(homeSide ? "home" : "away", 0) && xml.pushTag(pitching ? "pitching" : "batting", 0)) {
+  if (xml.pushTag("gamedata", 0) && xml.pushTag("finalstats", 0) && xml.pushTag(homeSide ? "home" : "away", 0) &&
+      xml.pushTag(pitching ? "pitching" : "batting", 0)) {
     int n = xml.getNumTags("player");
     players.reserve(n);
     for (int i = 0; i < n; ++i) {

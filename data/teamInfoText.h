@@ -13,8 +13,7 @@ static inline void readTeamInfo(ofxXmlSettings& xml, teamData& team) {
   std::string location = xml.getAttribute("info", "location", std::string("Location not found"), 0);
   std::string name = xml.getAttribute("info", "name", std::string("Name not found"), 0);
   std::string primary = xml.getAttribute("info", "primaryColorHex", std::string("primaryColorHex not found"), 0);
-  std::string secondary =
-      xml.getAttribute("info", "secondaryColorHex", std::string("secondaryColorHex not found"), 0);
+  std::string secondary = xml.getAttribute("info", "secondaryColorHex", std::string("secondaryColorHex not found"), 0);
   team.primaryColor = parseColorText(primary);
   team.secondaryColor = parseColorText(secondary);
   team.location = ofxKolmoToUpper(location);

@@ -4,8 +4,8 @@
 
 #include "TweenEasing.h"
 
-Tween::Tween(float* property, float begin, float end, float delay, float duration, int easing, float p,
-             float a, Clock clock, float startTime)
+Tween::Tween(float* property, float begin, float end, float delay, float duration, int easing, float p, float a,
+             Clock clock, float startTime)
     : property(property),
       begin(begin),
       end(end),

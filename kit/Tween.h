@@ -8,8 +8,8 @@ class Tween {
 
   // Writes begin at once. delay and duration are frames (FRAMES) or seconds (SECONDS); startTime is the
   // kit's elapsed seconds at the add (only SECONDS reads it). Negative delay or duration count as 0.
-  Tween(float* property, float begin, float end, float delay, float duration, int easing, float p, float a,
-        Clock clock, float startTime);
+  Tween(float* property, float begin, float end, float delay, float duration, int easing, float p, float a, Clock clock,
+        float startTime);
 
   // One engine update at kit time now (seconds). Writes begin while the delay lasts, then the eased value,
   // and end exactly once delay + duration has passed. Returns true when the end value has been written.

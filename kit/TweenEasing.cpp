@@ -77,12 +77,11 @@ float inCirc(float t) { return 1 - std::sqrt(1 - t * t); }
 float inBounce(float t) { return 1 - outBounce(1 - t); }
 
 const char* const kNames[EASE_TYPE_COUNT] = {
-    "linear",       "quad in",      "quad out",      "quad in-out",   "cubic in",     "cubic out",
-    "cubic in-out", "quart in",     "quart out",     "quart in-out",  "quint in",     "quint out",
-    "quint in-out", "sine in",      "sine out",      "sine in-out",   "expo in",      "expo out",
-    "expo in-out",  "circ in",      "circ out",      "circ in-out",   "elastic in",   "elastic out",
-    "elastic in-out", "back in",    "back out",      "back in-out",   "bounce in",    "bounce out",
-    "bounce in-out"};
+    "linear",      "quad in",     "quad out",     "quad in-out",    "cubic in",    "cubic out",    "cubic in-out",
+    "quart in",    "quart out",   "quart in-out", "quint in",       "quint out",   "quint in-out", "sine in",
+    "sine out",    "sine in-out", "expo in",      "expo out",       "expo in-out", "circ in",      "circ out",
+    "circ in-out", "elastic in",  "elastic out",  "elastic in-out", "back in",     "back out",     "back in-out",
+    "bounce in",   "bounce out",  "bounce in-out"};
 }  // namespace
 
 bool TweenEasing::isKnown(int type) { return type >= 0 && type < EASE_TYPE_COUNT; }

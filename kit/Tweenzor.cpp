@@ -72,8 +72,8 @@ void Tweenzor::update() {
   }
 }
 
-void Tweenzor::add(float* property, float begin, float end, int delayFrames, int durationFrames, int easing,
-                   float p, float a) {
+void Tweenzor::add(float* property, float begin, float end, int delayFrames, int durationFrames, int easing, float p,
+                   float a) {
   start(property, begin, end, static_cast<float>(delayFrames), static_cast<float>(durationFrames), easing, p, a,
         Tween::FRAMES);
 }

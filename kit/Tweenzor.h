@@ -32,16 +32,15 @@ class Tweenzor {
   // Frames form: a tween on property from begin to end after delayFrames, over durationFrames, with
   // easing type easing (see TweenEasing::ease for p and a; pass 0, 0). Replaces any tween on property.
   // A null property is ignored with an error in the log.
-  static void add(float* property, float begin, float end, int delayFrames, int durationFrames, int easing,
-                  float p = 0, float a = 0);
+  static void add(float* property, float begin, float end, int delayFrames, int durationFrames, int easing, float p = 0,
+                  float a = 0);
   // Fractional delays or durations do not compile here (a 2.0 would silently become 2 frames): seconds
   // go through addSeconds.
-  template <class D, class U,
-            std::enable_if_t<!(std::is_integral_v<D> && std::is_integral_v<U>), int> = 0>
+  template <class D, class U, std::enable_if_t<!(std::is_integral_v<D> && std::is_integral_v<U>), int> = 0>
   static void add(float*, float, float, D, U, int, float = 0, float = 0) = delete;
   // Seconds form: as add, with delay and duration in seconds of the kit's clock.
-  static void addSeconds(float* property, float begin, float end, float delaySeconds, float durationSeconds,
-                         int easing, float p = 0, float a = 0);
+  static void addSeconds(float* property, float begin, float end, float delaySeconds, float durationSeconds, int easing,
+                         float p = 0, float a = 0);
 
   // Removes the tween on property, if any, leaving the property's value as it is.
   static void removeTweens(float* property);

@@ -10,11 +10,15 @@ float ofMap(float value, float inMin, float inMax, float outMin, float outMax, b
   float out = (value - inMin) / (inMax - inMin) * (outMax - outMin) + outMin;
   if (clamp) {
     if (outMax < outMin) {
-      if (out < outMax) out = outMax;
-      else if (out > outMin) out = outMin;
+      if (out < outMax)
+        out = outMax;
+      else if (out > outMin)
+        out = outMin;
     } else {
-      if (out > outMax) out = outMax;
-      else if (out < outMin) out = outMin;
+      if (out > outMax)
+        out = outMax;
+      else if (out < outMin)
+        out = outMin;
     }
   }
   return out;
@@ -22,7 +26,9 @@ float ofMap(float value, float inMin, float inMax, float outMin, float outMax, b
 
 float ofClamp(float value, float lo, float hi) { return value < lo ? lo : (value > hi ? hi : value); }
 
-float ofDist(float x1, float y1, float x2, float y2) { return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)); }
+float ofDist(float x1, float y1, float x2, float y2) {
+  return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+}
 
 float ofRandom(float max) { return max * static_cast<float>(std::rand()) / (RAND_MAX + 1.0f); }
 float ofRandom(float lo, float hi) { return lo + ofRandom(hi - lo); }

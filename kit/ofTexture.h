@@ -11,9 +11,9 @@ struct ofTextureData {
   GLuint textureID = 0;
   GLenum textureTarget = GL_TEXTURE_2D;
   GLint glTypeInternal = GL_RGBA;
-  float width = 0, height = 0;        // the image's size in pixels
-  float tex_w = 0, tex_h = 0;         // the allocated texture's size (padded where needed)
-  float tex_t = 0, tex_u = 0;         // texture coordinates of the image's right and bottom edges
+  float width = 0, height = 0;  // the image's size in pixels
+  float tex_w = 0, tex_h = 0;   // the allocated texture's size (padded where needed)
+  float tex_t = 0, tex_u = 0;   // texture coordinates of the image's right and bottom edges
   bool bAllocated = false;
 };
 

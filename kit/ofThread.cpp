@@ -10,9 +10,7 @@ struct ofThread::startArgs {
   uint64_t run;
 };
 
-ofThread::ofThread() : threadRunning(false), blocking(true), verbose(false) {
-  pthread_mutex_init(&myMutex, nullptr);
-}
+ofThread::ofThread() : threadRunning(false), blocking(true), verbose(false) { pthread_mutex_init(&myMutex, nullptr); }
 
 ofThread::~ofThread() {
   // A subclass must have stopped its own loop already; this only stops a base that never ends.

@@ -180,8 +180,7 @@ int ofxXmlSettings::getPushLevel() const { return static_cast<int>(levels.size()
 
 int ofxXmlSettings::getNumTags(const std::string& tag) {
   int count = 0;
-  for (TiXmlElement* e = current()->FirstChildElement(tag.c_str()); e;
-       e = e->NextSiblingElement(tag.c_str())) {
+  for (TiXmlElement* e = current()->FirstChildElement(tag.c_str()); e; e = e->NextSiblingElement(tag.c_str())) {
     if (count == INT_MAX) break;
     ++count;
   }
@@ -190,8 +189,7 @@ int ofxXmlSettings::getNumTags(const std::string& tag) {
 
 bool ofxXmlSettings::tagExists(const std::string& tag, int which) { return child(tag, which) != nullptr; }
 
-const std::string* ofxXmlSettings::attributeText(const std::string& tag, const std::string& attribute,
-                                                 int which) {
+const std::string* ofxXmlSettings::attributeText(const std::string& tag, const std::string& attribute, int which) {
   TiXmlElement* element = child(tag, which);
   if (!element) return nullptr;
   return element->Attribute(attribute);
@@ -203,16 +201,15 @@ std::string ofxXmlSettings::getAttribute(const std::string& tag, const std::stri
   return text ? *text : defaultValue;
 }
 
-int ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute, int defaultValue,
-                                 int which) {
+int ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute, int defaultValue, int which) {
   const std::string* text = attributeText(tag, attribute, which);
   int value;
   if (text && parseInt(*text, value)) return value;
   return defaultValue;
 }
 
-double ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute,
-                                    double defaultValue, int which) {
+double ofxXmlSettings::getAttribute(const std::string& tag, const std::string& attribute, double defaultValue,
+                                    int which) {
   const std::string* text = attributeText(tag, attribute, which);
   double value;
   if (text && parseDouble(*text, value)) return value;

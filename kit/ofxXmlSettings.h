@@ -34,12 +34,10 @@ class ofxXmlSettings {
   // attribute is missing or, for the number forms, when the text does not begin with a number.
   // Numbers are decimal only; "nan", "inf" and hex texts are not numbers. Values past the range of
   // the type are clamped to it.
-  std::string getAttribute(const std::string& tag, const std::string& attribute,
-                           const std::string& defaultValue, int which = 0);
-  int getAttribute(const std::string& tag, const std::string& attribute, int defaultValue,
-                   int which = 0);
-  double getAttribute(const std::string& tag, const std::string& attribute, double defaultValue,
-                      int which = 0);
+  std::string getAttribute(const std::string& tag, const std::string& attribute, const std::string& defaultValue,
+                           int which = 0);
+  int getAttribute(const std::string& tag, const std::string& attribute, int defaultValue, int which = 0);
+  double getAttribute(const std::string& tag, const std::string& attribute, double defaultValue, int which = 0);
 
   // The number rules of getAttribute, for texts read elsewhere. False when the text is no number.
   static bool parseInt(const std::string& text, int& out);

@@ -19,8 +19,10 @@ constexpr Uint32 kInitVideoNoParachute = 0x100020;
 ofxWebOSWindowState gState;
 
 void endProcess(int status) {
-  if (gState.exitProcess) gState.exitProcess(status);
-  else std::exit(status);
+  if (gState.exitProcess)
+    gState.exitProcess(status);
+  else
+    std::exit(status);
 }
 
 void pdlQuitAtExit() { PDL_Quit(); }
@@ -118,11 +120,8 @@ void ofxWebOSAppWindow::handleEvent(SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       if (isTouchButton(event.button)) touchUpHandler(event);
       break;
-    case SDL_QUIT:
-      endProcess(0);
-      break;
-    default:
-      break;
+    case SDL_QUIT: endProcess(0); break;
+    default: break;
   }
 }
 
@@ -155,8 +154,8 @@ void ofxWebOSAppWindow::estimateFrameRate() {
   gState.lastFrameTime = gState.timeNow - gState.timeThen;
   if (gState.lastFrameTime > 0.00001) {
     gState.fps = 1.0 / gState.lastFrameTime;
-    gState.frameRate = static_cast<float>(static_cast<double>(0.9f * gState.frameRate) +
-                                          static_cast<double>(0.1f) * gState.fps);
+    gState.frameRate =
+        static_cast<float>(static_cast<double>(0.9f * gState.frameRate) + static_cast<double>(0.1f) * gState.fps);
   }
   gState.timeThen = gState.timeNow;
 }

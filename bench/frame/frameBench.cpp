@@ -50,16 +50,21 @@ void teamCarouselScrolls(AppHarness& h, int f) {
   if (f == 0) zephlinController::getInstance()->setSubView(0);
   const int phase = f % 40, dir = (f / 40) % 2 ? -1 : 1;
   const int x = 512 + dir * (240 - 20 * phase);
-  if (phase == 1) h.press(x, 325);
-  else if (phase > 1 && phase < 25) h.move(x, 325);
-  else if (phase == 25) h.release(x, 325);
+  if (phase == 1)
+    h.press(x, 325);
+  else if (phase > 1 && phase < 25)
+    h.move(x, 325);
+  else if (phase == 25)
+    h.release(x, 325);
 }
 
 // The grid laid out again from the carousel every 30 frames: every card tweens position, scale and rotation.
 void teamGridAnimates(AppHarness&, int f) {
   zephlinController* c = zephlinController::getInstance();
-  if (f % 30 == 0) c->setSubView(0);
-  else if (f % 30 == 1) c->setSubView(1);
+  if (f % 30 == 0)
+    c->setSubView(0);
+  else if (f % 30 == 1)
+    c->setSubView(1);
 }
 
 // The full-size map dragged for 20 frames and flung, alternately up-left and down-right.
@@ -69,9 +74,12 @@ void teamMapZoomedAndFlung(AppHarness& h, int f) {
   const int phase = f % 50, dir = (f / 50) % 2 ? -1 : 1;
   if (phase == 0 && map->getMode() != selectATeamViewMap::zoomed && f > 0) map->zoomIn(512, 384);
   const int x = 512 + dir * (150 - 15 * phase), y = 384 + dir * (80 - 8 * phase);
-  if (phase == 1) h.press(x, y);
-  else if (phase > 1 && phase < 21) h.move(x, y);
-  else if (phase == 21) h.release(x + 2 * dir, y + dir);
+  if (phase == 1)
+    h.press(x, y);
+  else if (phase > 1 && phase < 21)
+    h.move(x, y);
+  else if (phase == 21)
+    h.release(x + 2 * dir, y + dir);
 }
 
 std::map<std::string, Scenario>& scenarios() {
@@ -89,9 +97,12 @@ int main(int argc, char** argv) {
   int frames = 600;
   std::string csv, scenario = "idle";
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--csv") && i + 1 < argc) csv = argv[++i];
-    else if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc) scenario = argv[++i];
-    else frames = std::atoi(argv[i]);
+    if (!std::strcmp(argv[i], "--csv") && i + 1 < argc)
+      csv = argv[++i];
+    else if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc)
+      scenario = argv[++i];
+    else
+      frames = std::atoi(argv[i]);
   }
   auto found = scenarios().find(scenario);
   if (found == scenarios().end()) {
@@ -120,8 +131,8 @@ int main(int argc, char** argv) {
               percentile(cost, 0.5), percentile(cost, 0.95), percentile(cost, 0.99), peakKiB() / 1024.0);
   if (!csv.empty()) {
     if (std::FILE* out = std::fopen(csv.c_str(), "a")) {
-      std::fprintf(out, "frame/%s,%d,%.3f,%.3f,%.3f,%.3f,%.1f\n", scenario.c_str(), frames, mean,
-                   percentile(cost, 0.5), percentile(cost, 0.95), percentile(cost, 0.99), peakKiB() / 1024.0);
+      std::fprintf(out, "frame/%s,%d,%.3f,%.3f,%.3f,%.3f,%.1f\n", scenario.c_str(), frames, mean, percentile(cost, 0.5),
+                   percentile(cost, 0.95), percentile(cost, 0.99), peakKiB() / 1024.0);
       std::fclose(out);
     }
   }

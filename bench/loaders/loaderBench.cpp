@@ -48,11 +48,13 @@ std::string schedule(int regular, int playoff) {
     int day = i < regular ? i * 183 / regular : 183 + (i - regular);
     doc += "<game id=\"BOS2004" + std::to_string(i) + "\" date=\"" + std::to_string(dateKey(day)) +
            "\" month=\"4\" day=\"1\" monthtext=\"April\" daytext=\"1\" dayofweek=\"Monday\" starttime=\"1905\" "
-           "playoffgame=\"" + (i < regular ? "0" : "1") +
+           "playoffgame=\"" +
+           (i < regular ? "0" : "1") +
            "\" playoffSeriesWin=\"false\" homeaway=\"home\" parklocation=\"Boston\" parkname=\"Fenway Park\">"
            "<opponentinfo opponentid=\"NYA\" opponentlocation=\"New York\" opponentname=\"Yankees\"/>"
-           "<results homescore=\"5\" awayscore=\"3\" result=\"W\" wins=\"" + std::to_string(i / 2) +
-           "\" losses=\"" + std::to_string(i - i / 2) + "\" leaguerank=\"2\" divisionrank=\"1\"/></game>\n";
+           "<results homescore=\"5\" awayscore=\"3\" result=\"W\" wins=\"" +
+           std::to_string(i / 2) + "\" losses=\"" + std::to_string(i - i / 2) +
+           "\" leaguerank=\"2\" divisionrank=\"1\"/></game>\n";
   }
   return doc + "</games></team>\n";
 }
@@ -105,9 +107,10 @@ std::string longGame(int innings, int eventsPerHalf, int players) {
     for (const char* half : {"away", "home"}) {
       doc += std::string("<") + half + ">";
       for (int e = 0; e < eventsPerHalf; ++e)
-        doc += "<event playerid=\"play1\" pitcherid=\"play2\" balls=\"2\" strikes=\"1\" result=\"Single\" "
-               "pbp=\"The batter singles sharply to left field, the runner holds at second.\">"
-               "<score awayscore=\"3\" homescore=\"4\"/></event>";
+        doc +=
+            "<event playerid=\"play1\" pitcherid=\"play2\" balls=\"2\" strikes=\"1\" result=\"Single\" "
+            "pbp=\"The batter singles sharply to left field, the runner holds at second.\">"
+            "<score awayscore=\"3\" homescore=\"4\"/></event>";
       doc += std::string("</") + half + ">";
     }
     doc += "</inning>\n";
@@ -143,8 +146,8 @@ int main() {
     games->loadStandings();
     games->checkForDivisions();
   });
-  std::printf("schedule  (%zu KiB, %d games): load + parse %.0f us\n", scheduleDoc.size() / 1024,
-              games->getNumGames(), scheduleParse);
+  std::printf("schedule  (%zu KiB, %d games): load + parse %.0f us\n", scheduleDoc.size() / 1024, games->getNumGames(),
+              scheduleParse);
   std::printf("standings (%zu KiB, %d days): load + divisions %.0f us\n", standingsDoc.size() / 1024, days,
               standingsLoad);
 
@@ -155,8 +158,8 @@ int main() {
     size_t rows = 0;
     double division = timeMicros(2000, [&] { rows = games->getDivisionStandings().size(); });
     double league = timeMicros(2000, [&] { games->getLeagueStandings(); });
-    std::printf("standings lookup, game %3d: division %.1f us (%zu rows), league %.1f us\n", game, division,
-                rows, league);
+    std::printf("standings lookup, game %3d: division %.1f us (%zu rows), league %.1f us\n", game, division, rows,
+                league);
   }
 
   singleGameData* single = singleGameData::getInstance();

@@ -23,9 +23,9 @@ struct Team {
   int colour;
 };
 
-const std::vector<Team> teams = {{"NEW YORK", "YANKEES", 0x1c2841},   {"ARIZONA", "DIAMONDBACKS", 0xa71930},
-                                 {"TORONTO", "BLUE JAYS", 0x134a8e},  {"LOS ANGELES", "DODGERS", 0x005a9c},
-                                 {"CHICAGO", "WHITE SOX", 0x27251f},  {"PHILADELPHIA", "ATHLETICS", 0x003831},
+const std::vector<Team> teams = {{"NEW YORK", "YANKEES", 0x1c2841},    {"ARIZONA", "DIAMONDBACKS", 0xa71930},
+                                 {"TORONTO", "BLUE JAYS", 0x134a8e},   {"LOS ANGELES", "DODGERS", 0x005a9c},
+                                 {"CHICAGO", "WHITE SOX", 0x27251f},   {"PHILADELPHIA", "ATHLETICS", 0x003831},
                                  {"WASHINGTON", "NATIONALS", 0xab0003}};
 
 void savePng(const std::string& path) {
@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
   // The loading page and the error page.
   ofSetColor(0, 0, 0);
   m21.drawTextArea("Loading...", 0, 540, W, 100, OF_TEXT_ALIGN_CENTER, true, false);
-  m16.drawTextArea("(Please Make Sure Your Internet Connection is Active.)", 0, 570, W, 100, OF_TEXT_ALIGN_CENTER,
-                   true, false);
+  m16.drawTextArea("(Please Make Sure Your Internet Connection is Active.)", 0, 570, W, 100, OF_TEXT_ALIGN_CENTER, true,
+                   false);
   const std::string message =
       "Zephlin requires an active internet connection.\n Please check your connection and try again.";
   m21.drawString(message, W / 2 - m21.getStringWidth(message) / 2, 610);

@@ -23,12 +23,14 @@ struct LogCapture {
 
 // A 3x2 picture whose every pixel differs, so that a swapped channel or a flipped row shows.
 std::vector<uint8_t> sample(int channels) {
-  const uint8_t rgba[6][4] = {{255, 0, 0, 255},  {0, 255, 0, 128}, {0, 0, 255, 0},
+  const uint8_t rgba[6][4] = {{255, 0, 0, 255},  {0, 255, 0, 128},    {0, 0, 255, 0},
                               {10, 20, 30, 255}, {200, 150, 100, 64}, {1, 2, 3, 255}};
   std::vector<uint8_t> out;
   for (const auto& p : rgba) {
-    if (channels == 1) out.push_back(p[0]);
-    else out.insert(out.end(), p, p + channels);
+    if (channels == 1)
+      out.push_back(p[0]);
+    else
+      out.insert(out.end(), p, p + channels);
   }
   return out;
 }

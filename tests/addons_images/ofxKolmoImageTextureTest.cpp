@@ -128,7 +128,8 @@ TEST_P(ImageTexture, WhiteLayersTakeTheCurrentColourAndTheirAlpha) {
   for (const Case& c : cases) {
     ofSetColor(c.r, c.g, c.b, c.a);
     c.t->draw(x, 10, 40, 40);
-    EXPECT_TRUE(sameColour(pixelAt(x + 20, 30), c.want, 2)) << "colour " << c.r << "," << c.g << "," << c.b << "," << c.a;
+    EXPECT_TRUE(sameColour(pixelAt(x + 20, 30), c.want, 2))
+        << "colour " << c.r << "," << c.g << "," << c.b << "," << c.a;
     x += 50;
   }
   ofSetColor(255, 255, 255, 255);
@@ -212,7 +213,10 @@ TEST_P(ImageTexture, CopiesShareTheTextureUntilTheLastOneGoes) {
   // Views keep textures by value and copy them; a copy going out of scope must not delete the GL texture.
   ofxKolmoImageTexture t;
   t.loadImage(samplePng(dir));
-  { ofxKolmoImageTexture copy = t; copy.clear(); }
+  {
+    ofxKolmoImageTexture copy = t;
+    copy.clear();
+  }
   { ofxKolmoImageTexture copy(t); }
   t.draw(10, 10);
   EXPECT_TRUE(sameColour(pixelAt(12, 11), sourcePixel(2, 1)));

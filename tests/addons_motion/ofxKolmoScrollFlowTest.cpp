@@ -107,9 +107,9 @@ TEST_F(ScrollFlowTest, DrawOrderRunsFromTheOutsideInAndEndsWithTheCentre) {
   };
   const Case cases[] = {
       {7, 5, 3, {1, 2, 5, 4, 3}},
-      {7, 5, 0, {5, 6, 2, 1, 0}},       // wraps: the last cards sit left of card 0
-      {7, 6, 6, {4, 5, 1, 0, 6}},       // even visible count: still two a side
-      {4, 9, 2, {0, 1, 3, 2}},          // window wider than the list: slots outside are skipped
+      {7, 5, 0, {5, 6, 2, 1, 0}},  // wraps: the last cards sit left of card 0
+      {7, 6, 6, {4, 5, 1, 0, 6}},  // even visible count: still two a side
+      {4, 9, 2, {0, 1, 3, 2}},     // window wider than the list: slots outside are skipped
       {1, 12, 0, {0}},
       {0, 12, 0, {}},
   };

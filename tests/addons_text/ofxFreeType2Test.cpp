@@ -144,7 +144,7 @@ TEST_F(textRenderer, wrapsAtTheLastSpaceAndBreaksLongWords) {
       {"ab cd", f.getStringWidth("ab cd") - 1, {"ab", "cd"}},
       {"ab cd ef", f.getStringWidth("ab cd "), {"ab cd", "ef"}},
       {"abcdef", f.getStringWidth("abc"), {"abc", "def"}},  // no space: broken between characters
-      {"W", f.getStringWidth("W") - 1, {"W"}},             // a glyph wider than the area is a line of its own
+      {"W", f.getStringWidth("W") - 1, {"W"}},              // a glyph wider than the area is a line of its own
       {"WW", 1, {"W", "W"}},
       {"   ", 500, {"   "}},
       {"   ", 2 * space - 1, {"", "", " "}},  // only spaces: each cut drops the space it cuts at

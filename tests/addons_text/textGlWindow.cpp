@@ -51,7 +51,8 @@ std::vector<unsigned char> textGlWindow::frame() {
   glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   std::vector<unsigned char> red(static_cast<size_t>(W) * H);
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) red[static_cast<size_t>(y) * W + x] = rgba[(static_cast<size_t>(H - 1 - y) * W + x) * 4];
+    for (int x = 0; x < W; ++x)
+      red[static_cast<size_t>(y) * W + x] = rgba[(static_cast<size_t>(H - 1 - y) * W + x) * 4];
   return red;
 }
 

@@ -90,7 +90,7 @@ TEST(testApp, TouchesThatNeverReachAView) {
   h.release(500, 400, 1);
   h.press(500, 400, 0, 3);  // right button
   h.release(500, 400, 0, 3);
-  h.press(500, 400, 0, 4);  // wheel
+  h.press(500, 400, 0, 4);     // wheel
   h.move(520, 400, 0, false);  // hovering, no button held
   h.frames(1);
   EXPECT_EQ(v->downs + v->moves + v->ups, 0);

@@ -101,8 +101,8 @@ TEST_F(Fetch, ARefusedPortIsALoadError) {
 TEST_F(Fetch, KeysOutsideTheSafeSetAreNeverFetched) {
   loadGoodSeasons();
   int before = server.requests();
-  for (const char* key : {"a/b", "..", "../BOS", "BOS ", "a b", "{BOS}", "BOS[1-2]", "BOS%2F", "BOS.xml",
-                          "BOS?x=1", "BOS#", "B\xc3\x96S", "BOS\n"}) {
+  for (const char* key : {"a/b", "..", "../BOS", "BOS ", "a b", "{BOS}", "BOS[1-2]", "BOS%2F", "BOS.xml", "BOS?x=1",
+                          "BOS#", "B\xc3\x96S", "BOS\n"}) {
     std::string out = pass(key);
     expectFailedAndKept(key, out);
   }

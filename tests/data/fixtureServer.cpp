@@ -53,17 +53,17 @@ fixtureServer::fixtureServer(const std::string& documents) : p(new impl) {
       res.status = 500;
       res.set_content("<html><body><h1>Internal Server Error</h1></body></html>", "text/html");
     } else if (name == "HTML200.xml") {
-      res.set_content("<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Please sign in<br></body></html>",
-                      "text/html");
+      res.set_content(
+          "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Please sign in<br></body></html>",
+          "text/html");
     } else if (name == "CUT.xml") {
       static const std::string body =
           "<team><info location=\"Boston\" name=\"Red Sox\"/><seasons><season year=\"2004\" league=\"AL\"/>"
           "</seasons></team>";
-      res.set_content_provider(body.size() * 2, "text/xml",
-                               [](size_t offset, size_t, httplib::DataSink& sink) {
-                                 if (offset == 0) sink.write(body.data(), body.size());
-                                 return offset == 0;  // then drop the connection
-                               });
+      res.set_content_provider(body.size() * 2, "text/xml", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset == 0) sink.write(body.data(), body.size());
+        return offset == 0;  // then drop the connection
+      });
     } else if (name == "BIG.xml" || name == "BIGCHUNKED.xml") {
       std::string body = "<team>" + std::string(static_cast<size_t>(self->bigBytes.load()), ' ') + "</team>";
       if (name == "BIG.xml") {

@@ -17,10 +17,10 @@ TEST(ColorText, BaseFromThePrefixAndClampedToInt) {
       {"0xBD3039", 0xBD3039},
       {"0XBD3039", 0xBD3039},
       {"0xbd3039", 0xBD3039},
-      {"0123", 0123},            // octal
-      {"00AB12", 0},             // octal, stops at the letter
-      {"BD3039", 0},             // no number
-      {"123ABC", 123},           // decimal, stops at the letter
+      {"0123", 0123},   // octal
+      {"00AB12", 0},    // octal, stops at the letter
+      {"BD3039", 0},    // no number
+      {"123ABC", 123},  // decimal, stops at the letter
       {"  0x10", 16},
       {"-0x10", -16},
       {"+42", 42},
@@ -39,7 +39,10 @@ TEST(ToUpper, OnlyTheLettersAToZChange) {
   EXPECT_EQ(ofxKolmoToUpper("D'Backs 1-2_z"), "D'BACKS 1-2_Z");
   EXPECT_EQ(ofxKolmoToUpper(""), "");
   // Bytes of multi-byte characters stay as they are.
-  EXPECT_EQ(ofxKolmoToUpper("Montr\xc3\xa9" "al"), "MONTR\xc3\xa9" "AL");
+  EXPECT_EQ(ofxKolmoToUpper("Montr\xc3\xa9"
+                            "al"),
+            "MONTR\xc3\xa9"
+            "AL");
   EXPECT_EQ(ofxKolmoToUpper("\xff\x80z"), "\xff\x80Z");
 }
 

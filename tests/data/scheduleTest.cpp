@@ -152,12 +152,12 @@ TEST_F(Schedule, StandingsOfTheSelectedGamesDay) {
     int curGame;
     std::vector<std::string> division, league;
   } cases[] = {
-      {0, {"BOS", "NYA"}, {"BOS", "MIN", "NYA"}},     // a regular game
-      {1, {}, {}},                                    // a day the file lacks
-      {2, {"NYA", "BOS", "BAL"}, {"NYA", "BOS"}},     // the last regular game
-      {3, {"NYA", "BOS", "BAL"}, {"NYA", "BOS"}},     // a playoff game: the last regular day
-      {0, {"BOS", "NYA"}, {"BOS", "MIN", "NYA"}},     // after a miss, lookups work again
-      {-1, {}, {}},                                   // no game at all
+      {0, {"BOS", "NYA"}, {"BOS", "MIN", "NYA"}},  // a regular game
+      {1, {}, {}},                                 // a day the file lacks
+      {2, {"NYA", "BOS", "BAL"}, {"NYA", "BOS"}},  // the last regular game
+      {3, {"NYA", "BOS", "BAL"}, {"NYA", "BOS"}},  // a playoff game: the last regular day
+      {0, {"BOS", "NYA"}, {"BOS", "MIN", "NYA"}},  // after a miss, lookups work again
+      {-1, {}, {}},                                // no game at all
       {INT_MIN, {}, {}},
       {INT_MAX, {"NYA", "BOS", "BAL"}, {"NYA", "BOS"}},
   };

@@ -47,8 +47,8 @@ TEST_F(Seasons, TeamAndStatisticsFromTheDocument) {
   struct Stat {
     int index;
     float team, league;
-  } stats[] = {{0, 98, 0.93f},  {1, 64, 0.12f},  {4, 0.282f, 0.9f}, {12, 30, 0.33f},  {13, 1189, 0.61f},
-               {18, 4.18f, 0.31f}, {19, 4, 0.07f}, {22, 4380, 0.66f}, {26, 4, 0.07f}, {29, 0.981f, 0.62f}};
+  } stats[] = {{0, 98, 0.93f},     {1, 64, 0.12f}, {4, 0.282f, 0.9f}, {12, 30, 0.33f}, {13, 1189, 0.61f},
+               {18, 4.18f, 0.31f}, {19, 4, 0.07f}, {22, 4380, 0.66f}, {26, 4, 0.07f},  {29, 0.981f, 0.62f}};
   for (const Stat& st : stats) {
     EXPECT_FLOAT_EQ(s.teamStats[st.index], st.team) << st.index;
     EXPECT_FLOAT_EQ(s.leagueComparison[st.index], st.league) << st.index;
@@ -70,7 +70,7 @@ TEST_F(Seasons, TeamAndStatisticsFromTheDocument) {
   EXPECT_FALSE(partial.divisionSeriesWon || partial.leagueSeriesWon || partial.worldSeriesWon);
 
   const season& old = data->seasons[2];
-  EXPECT_EQ(old.year, 1918);      // fractional: the integer part
+  EXPECT_EQ(old.year, 1918);        // fractional: the integer part
   EXPECT_TRUE(old.worldSeriesWon);  // 2 counts as won
   EXPECT_FALSE(old.leagueSeriesWon);
   for (int i = 0; i < season::NUM_STATS; ++i) EXPECT_FLOAT_EQ(old.teamStats[i], -1) << i;
@@ -81,9 +81,17 @@ TEST_F(Seasons, YearTexts) {
     const char* attribute;
     int year;
   } cases[] = {
-      {"year='1975'", 1975}, {"", -1},           {"year='1975.9'", 1975}, {"year='-3.5'", -3},
-      {"year='nan'", -1},    {"year='inf'", -1}, {"year='1e300'", INT_MAX}, {"year='-1e300'", INT_MIN},
-      {"year='1e999'", INT_MAX}, {"year='MCMLXXV'", -1}, {"year='99999999999'", INT_MAX},
+      {"year='1975'", 1975},
+      {"", -1},
+      {"year='1975.9'", 1975},
+      {"year='-3.5'", -3},
+      {"year='nan'", -1},
+      {"year='inf'", -1},
+      {"year='1e300'", INT_MAX},
+      {"year='-1e300'", INT_MIN},
+      {"year='1e999'", INT_MAX},
+      {"year='MCMLXXV'", -1},
+      {"year='99999999999'", INT_MAX},
   };
   for (const Case& c : cases) {
     parse(std::string("<team><seasons><season ") + c.attribute + "/></seasons></team>");

@@ -119,10 +119,9 @@ TEST_F(SingleGame, DisplayColours) {
   fixtureServer server(root.path() + "/api");
   for (const Case& c : cases) {
     // Same colour values on purpose in the last row but one: only the names count.
-    root.write("api/COLOURS.xml", std::string("<gamedata><game>") +
-                                      teamInfo("away", "AWY", "Away", "0x333333", "0x444444", c.awayName) +
-                                      teamInfo("home", "HOM", "Home", "0x111111", "0x222222", c.homeName) +
-                                      "</game></gamedata>");
+    root.write("api/COLOURS.xml",
+               std::string("<gamedata><game>") + teamInfo("away", "AWY", "Away", "0x333333", "0x444444", c.awayName) +
+                   teamInfo("home", "HOM", "Home", "0x111111", "0x222222", c.homeName) + "</game></gamedata>");
     testing::internal::CaptureStdout();
     pass(server, c.user, "COLOURS");
     testing::internal::GetCapturedStdout();
@@ -261,11 +260,16 @@ TEST_F(SingleGame, ReplayCursorWithTenEvents) {
     int cursor;
     bool changed;
   } steps[] = {
-      {"past the end", 10, 0, false},      {"negative", -1, 0, false},
-      {"move", 3, 3, true},                {"same index", 3, 3, false},
-      {"last", 9, 9, true},                {"increase wraps", INT_MIN, 0, false},
-      {"decrease wraps", INT_MAX, 9, false}, {"decrease", INT_MAX, 8, false},
-      {"increase", INT_MIN, 9, false},     {"far out", 1000, 9, false},
+      {"past the end", 10, 0, false},
+      {"negative", -1, 0, false},
+      {"move", 3, 3, true},
+      {"same index", 3, 3, false},
+      {"last", 9, 9, true},
+      {"increase wraps", INT_MIN, 0, false},
+      {"decrease wraps", INT_MAX, 9, false},
+      {"decrease", INT_MAX, 8, false},
+      {"increase", INT_MIN, 9, false},
+      {"far out", 1000, 9, false},
   };
   for (const Step& s : steps) {
     if (s.set == INT_MIN) {

@@ -17,8 +17,10 @@ namespace {
 template <class D, class U, class = void>
 struct AddCompiles : std::false_type {};
 template <class D, class U>
-struct AddCompiles<D, U, std::void_t<decltype(Tweenzor::add(std::declval<float*>(), 0.f, 1.f, std::declval<D>(),
-                                                            std::declval<U>(), 2))>> : std::true_type {};
+struct AddCompiles<
+    D, U,
+    std::void_t<decltype(Tweenzor::add(std::declval<float*>(), 0.f, 1.f, std::declval<D>(), std::declval<U>(), 2))>>
+    : std::true_type {};
 static_assert(AddCompiles<int, int>::value, "frames form");
 static_assert(AddCompiles<unsigned, long>::value, "any whole frame count");
 static_assert(!AddCompiles<int, double>::value, "2.0 frames would silently be a seconds mistake");
@@ -70,8 +72,10 @@ TEST_F(TweenzorTest, EndValueIsReachedBitExactlyOnTheLastFrame) {
     float begin, end;
     int duration;
   };
-  const Case cases[] = {{EASE_OUT_EXPO, 0.1f, 0.7f, 25}, {EASE_OUT_QUINT, 362, 512, 25},
-                        {EASE_OUT_QUAD, 140, 230, 20},  {EASE_OUT_EXPO, 1.0f, 0.405f, 10},
+  const Case cases[] = {{EASE_OUT_EXPO, 0.1f, 0.7f, 25},
+                        {EASE_OUT_QUINT, 362, 512, 25},
+                        {EASE_OUT_QUAD, 140, 230, 20},
+                        {EASE_OUT_EXPO, 1.0f, 0.405f, 10},
                         {EASE_OUT_ELASTIC, 0, 3, 7}};
   for (const Case& c : cases) {
     float v = c.begin;

@@ -74,10 +74,10 @@ TEST_F(WindowTest, DoubleTapTiming) {
       {"499 ms apart", {{0, 0}, {499, 0}}, {"up0", "up0", "double0"}},
       {"500 ms apart", {{0, 0}, {500, 0}}, {"up0", "up0"}},
       {"three quick taps give one", {{0, 0}, {100, 0}, {200, 0}}, {"up0", "up0", "double0", "up0"}},
-      {"four quick taps give two", {{0, 0}, {100, 0}, {200, 0}, {300, 0}},
+      {"four quick taps give two",
+       {{0, 0}, {100, 0}, {200, 0}, {300, 0}},
        {"up0", "up0", "double0", "up0", "up0", "double0"}},
-      {"finger 1 between does not break the pair", {{0, 0}, {100, 1}, {200, 0}},
-       {"up0", "up1", "up0", "double0"}},
+      {"finger 1 between does not break the pair", {{0, 0}, {100, 1}, {200, 0}}, {"up0", "up1", "up0", "double0"}},
       {"finger 1 is never a double tap", {{0, 1}, {100, 1}}, {"up1", "up1"}},
   };
   for (const Case& tc : cases) {
@@ -124,7 +124,11 @@ TEST_F(WindowTest, TouchRecordCarriesFingerAndPosition) {
   struct Probe {
     float *x, *y;
     int* id;
-    void touchDown(ofTouchEventArgs& t) { *x = t.x; *y = t.y; *id = t.id; }
+    void touchDown(ofTouchEventArgs& t) {
+      *x = t.x;
+      *y = t.y;
+      *id = t.id;
+    }
   } probe{&x, &y, &id};
   ofAddListener(ofEvents().touchDown, &probe, &Probe::touchDown);
   button(SDL_MOUSEBUTTONDOWN, 1, 1023, 767);

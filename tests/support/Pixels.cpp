@@ -27,7 +27,10 @@ Rgba Pixels::mean(int x, int y, int rw, int rh) const {
     for (int xx = x; xx < x + rw; ++xx) {
       if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
       Rgba c = at(xx, yy);
-      sum[0] += c.r; sum[1] += c.g; sum[2] += c.b; sum[3] += c.a;
+      sum[0] += c.r;
+      sum[1] += c.g;
+      sum[2] += c.b;
+      sum[3] += c.a;
       ++n;
     }
   if (n == 0) return {};

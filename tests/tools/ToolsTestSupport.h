@@ -10,8 +10,8 @@
 
 namespace toolstest {
 
-std::string cacheDir();       // the unpacked public data
-std::string standingsDir();   // the standings files the fixture wrote
+std::string cacheDir();      // the unpacked public data
+std::string standingsDir();  // the standings files the fixture wrote
 std::string projectRoot();
 
 // The data, read on first use; the test fails at once when it cannot be read.

@@ -84,8 +84,8 @@ TEST_F(MainMenuFixture, OffersOnlyLevelsAlreadyVisited) {
 TEST_F(MainMenuFixture, ViewButtonsJumpBackAndCloseTheMenuInOneCall) {
   struct Case {
     int from, buttonIndex, to;
-  } cases[] = {{3, TEAMS, 0}, {3, SEASONS, 1}, {3, GAMES, 2}, {2, TEAMS, 0}, {2, SEASONS, 1}, {1, TEAMS, 0},
-               {0, TEAMS, 0}};
+  } cases[] = {{3, TEAMS, 0},   {3, SEASONS, 1}, {3, GAMES, 2}, {2, TEAMS, 0},
+               {2, SEASONS, 1}, {1, TEAMS, 0},   {0, TEAMS, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("from " + std::to_string(c.from) + " button " + std::to_string(c.buttonIndex));
     openOn(c.from);

@@ -178,7 +178,9 @@ TEST_F(RenderedFixture, MainMenuOpensFromTheLogoButton) {
   EXPECT_EQ(views[0].doubleTaps, 0);
 
   // ABOUT shows the about picture with its own BACK, which returns to the menu page.
-  auto centreTap = [&](const mainMenuButton* m) { h->tap(m->getX() + m->getWidth() / 2, m->getY() + m->getHeight() / 2); };
+  auto centreTap = [&](const mainMenuButton* m) {
+    h->tap(m->getX() + m->getWidth() / 2, m->getY() + m->getHeight() / 2);
+  };
   centreTap(b[3]);
   h->frames(1);
   h->saveFrame("ui-about");
@@ -193,8 +195,7 @@ TEST_F(RenderedFixture, MainMenuOpensFromTheLogoButton) {
             0.03);
   centreTap(aboutBack);
   h->frames(1);
-  EXPECT_GT(h->frame().share(b[0]->getX(), b[0]->getY(), b[0]->getWidth(), b[0]->getHeight(), {0, 0, 0, 255}, 50),
-            0.03)
+  EXPECT_GT(h->frame().share(b[0]->getX(), b[0]->getY(), b[0]->getWidth(), b[0]->getHeight(), {0, 0, 0, 255}, 50), 0.03)
       << "back on the menu page";
 
   // BACK closes it and the view is drawn again.
@@ -218,8 +219,8 @@ TEST_F(RenderedFixture, TeamBadgeCentresAnyInitialOnTheCircle) {
     badge.setTeam(team);
     h->frames(1);
     const Pixels& f = h->frame();
-    EXPECT_TRUE(f.mean(50, 88, 4, 4).near({0xC0, 0, 0, 255}, 40)) << "the circle in the team colour "
-                                                                  << f.mean(50, 88, 4, 4).str();
+    EXPECT_TRUE(f.mean(50, 88, 4, 4).near({0xC0, 0, 0, 255}, 40))
+        << "the circle in the team colour " << f.mean(50, 88, 4, 4).str();
     // The white ink of the initial, looked for only on the circle: the cream background is nearly white.
     int left = 1024, right = -1, top = 768, bottom = -1;
     for (int y = 40; y < 140; ++y)

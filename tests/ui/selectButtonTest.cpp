@@ -39,17 +39,15 @@ TEST(selectButton, PressUsesSlopReleaseDoesNot) {
     float downX, downY, upX, upY;
     bool pressed, selected;
   } cases[] = {
-      {95, 220, 150, 220, false, false},    // on the slop boundary, left
-      {205, 220, 150, 220, false, false},   // on the slop boundary, right
-      {150, 195, 150, 220, false, false},   // on the slop boundary, top
-      {150, 246, 150, 220, false, false},   // on the slop boundary, bottom
-      {97, 220, 97, 220, true, false},      // in the slop, released there
-      {97, 220, 150, 220, true, true},      // in the slop, released inside
-      {150, 220, 150, 220, true, true},
-      {150, 220, 100, 220, true, false},    // released on the edge itself
-      {150, 220, 150, 241, true, false},
-      {150, 220, 199.5f, 240.5f, true, true},
-      {150, 220, 300, 220, true, false},    // released outside
+      {95, 220, 150, 220, false, false},                                      // on the slop boundary, left
+      {205, 220, 150, 220, false, false},                                     // on the slop boundary, right
+      {150, 195, 150, 220, false, false},                                     // on the slop boundary, top
+      {150, 246, 150, 220, false, false},                                     // on the slop boundary, bottom
+      {97, 220, 97, 220, true, false},                                        // in the slop, released there
+      {97, 220, 150, 220, true, true},                                        // in the slop, released inside
+      {150, 220, 150, 220, true, true},   {150, 220, 100, 220, true, false},  // released on the edge itself
+      {150, 220, 150, 241, true, false},  {150, 220, 199.5f, 240.5f, true, true},
+      {150, 220, 300, 220, true, false},  // released outside
   };
   for (const Case& c : cases) {
     selectButton b = placed();

@@ -191,5 +191,6 @@ TEST_F(ComposedFrame, TheMainMenuPages) {
   about.draw(512 - about.width / 2, 100);
   frame();
   save("about");
-  EXPECT_TRUE(near(pixelAt(512 - about.width / 2 + 20, 100 + about.height / 2), {255, 255, 255, 255}, 60)) << "the page is a white card";
+  EXPECT_TRUE(near(pixelAt(512 - about.width / 2 + 20, 100 + about.height / 2), {255, 255, 255, 255}, 60))
+      << "the page is a white card";
 }

@@ -19,13 +19,11 @@ struct GridCase {
 
 // The shipped upright card is 250 x 350: columns 108 apart from x 98, rows 80 apart from y 85.
 const GridCase kGrid[] = {
-    {1, 1, 0, 98, 85},
-    {7, 2, 6, 98, 325},      // four rows, the last holding one card
-    {7, 2, 5, 206, 245},
-    {30, 5, 29, 530, 485},   // five columns, six full rows
-    {31, 6, 29, 638, 405},   // six columns: five full rows ...
-    {31, 6, 30, 98, 485},    // ... and one card in the sixth
-    {44, 8, 43, 422, 485},   // eight columns, the sixth row holds four
+    {1, 1, 0, 98, 85},     {7, 2, 6, 98, 325},     // four rows, the last holding one card
+    {7, 2, 5, 206, 245},   {30, 5, 29, 530, 485},  // five columns, six full rows
+    {31, 6, 29, 638, 405},                         // six columns: five full rows ...
+    {31, 6, 30, 98, 485},                          // ... and one card in the sixth
+    {44, 8, 43, 422, 485},                         // eight columns, the sixth row holds four
     {44, 8, 7, 854, 85},
 };
 }  // namespace
@@ -50,8 +48,8 @@ TEST(TeamGrid, RowsAndColumnsStepByTheLyingCardPlusTheGap) {
   // Another card size shows which side goes where, and that the left start scales the half height twice.
   const std::vector<P> cells = teamLayout::gridCells(12, 200, 300);  // two per row
   ASSERT_EQ(cells.size(), 12u);
-  EXPECT_EQ(cells[0].x, 96);  // trunc(85 + 42 * 0.28)
-  EXPECT_EQ(cells[0].y, 78);  // trunc(50 + 28)
+  EXPECT_EQ(cells[0].x, 96);               // trunc(85 + 42 * 0.28)
+  EXPECT_EQ(cells[0].y, 78);               // trunc(50 + 28)
   EXPECT_EQ(cells[1].x - cells[0].x, 94);  // 300 * 0.28 + 10
   EXPECT_EQ(cells[2].y - cells[0].y, 66);  // 200 * 0.28 + 10
   EXPECT_EQ(cells[2].x, cells[0].x);
@@ -64,9 +62,12 @@ TEST(TeamCardFootprint, StrictEdgesAndTheGapBetweenGridCards) {
   EXPECT_EQ(lying.top, 50);
   EXPECT_EQ(lying.w, 98);
   EXPECT_EQ(lying.h, 70);
-  struct { float x, y; bool in; } touches[] = {
-      {98, 85, true}, {49.5f, 51, true}, {49, 85, false}, {147, 85, false}, {98, 50, false}, {98, 120, false},
-      {152, 85, false},  // the gap before the next column, which starts at 157
+  struct {
+    float x, y;
+    bool in;
+  } touches[] = {
+      {98, 85, true},  {49.5f, 51, true}, {49, 85, false},  {147, 85, false},
+      {98, 50, false}, {98, 120, false},  {152, 85, false},  // the gap before the next column, which starts at 157
   };
   for (auto& t : touches) EXPECT_EQ(lying.contains(t.x, t.y), t.in) << t.x << "," << t.y;
 
@@ -88,7 +89,10 @@ TEST(TeamCardFootprint, StrictEdgesAndTheGapBetweenGridCards) {
 }
 
 TEST(TeamCardNames, EachViewShrinksAWideNameToExactlyItsLimit) {
-  struct { const char* view; int limit; } views[] = {
+  struct {
+    const char* view;
+    int limit;
+  } views[] = {
       {"upright card, 250 wide", teamLayout::verticalNameLimit(250)},
       {"lying card, 350 high", teamLayout::horizontalNameLimit(350)},
       {"selected circle, radius 150", teamLayout::selectedNameLimit(150)},
@@ -149,7 +153,10 @@ TEST(TeamMapHit, EachModeFindsItsCircle) {
 
 TEST(TeamMapZoom, TheTappedFractionOfTheScreenComesToTheCentre) {
   // A 1969 x 1180 map on the 1024 x 768 screen.
-  struct { int touch, screen, map; float offset; } cases[] = {
+  struct {
+    int touch, screen, map;
+    float offset;
+  } cases[] = {
       {512, 1024, 1969, 512 - 984.5f}, {0, 1024, 1969, 512}, {1024, 1024, 1969, 512 - 1969},
       {384, 768, 1180, 384 - 590},     {0, 768, 0, 384},
   };
@@ -165,12 +172,14 @@ TEST(TeamMapZoom, TheTappedFractionOfTheScreenComesToTheCentre) {
 TEST(TeamMapFling, StaysWithinAQuarterOfTheMapBeyondEitherEdge) {
   EXPECT_FLOAT_EQ(teamLayout::flingMin(1024, 1969), -1437);  // trunc(1024 - 2461.25)
   EXPECT_FLOAT_EQ(teamLayout::flingMax(1969), 492);          // trunc(492.25)
-  struct { float offset, step, target; } cases[] = {
-      {100, 5, 120},           // four times the last step
-      {0, 200, 492},           // clamped at the left
-      {-1400, -50, -1437},     // clamped at the right
-      {-300, 0, -300},         // a release where the last move ended
-      {800, 0, 492},           // dragged too far: springs back
+  struct {
+    float offset, step, target;
+  } cases[] = {
+      {100, 5, 120},        // four times the last step
+      {0, 200, 492},        // clamped at the left
+      {-1400, -50, -1437},  // clamped at the right
+      {-300, 0, -300},      // a release where the last move ended
+      {800, 0, 492},        // dragged too far: springs back
   };
   for (auto& c : cases) EXPECT_FLOAT_EQ(teamLayout::flingTarget(c.offset, c.step, 1024, 1969), c.target) << c.offset;
   // Vertically with a 1180 high map on 768: from trunc(768 - 1475) to trunc(295).

@@ -28,9 +28,9 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 uint64_t gExtraMicros = 0;
 uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 unsigned envOr(const char* name, unsigned fallback) {
@@ -102,8 +102,10 @@ TEST(TeamScreenRandomTouches, ThousandsOfTouchesLeaveTheScreenRunningAndDrawing)
       }
       case 8: {
         // Release with no press, or a move with no press.
-        if (pick(0, 1)) h.release(clampX(px()), clampY(py()));
-        else h.move(clampX(px()), clampY(py()), 0, false);
+        if (pick(0, 1))
+          h.release(clampX(px()), clampY(py()));
+        else
+          h.move(clampX(px()), clampY(py()), 0, false);
         break;
       }
       default: h.frames(pick(1, 12)); break;  // let tweens run out
@@ -115,8 +117,8 @@ TEST(TeamScreenRandomTouches, ThousandsOfTouchesLeaveTheScreenRunningAndDrawing)
       controller->goBackToView(0);
       h.frames(pick(1, 3));
     }
-    if (a % 500 == 499) std::printf("  %u actions, %d teams opened, %d menu taps, %d double taps\n", a + 1, opened,
-                                    switched, doubleTaps);
+    if (a % 500 == 499)
+      std::printf("  %u actions, %d teams opened, %d menu taps, %d double taps\n", a + 1, opened, switched, doubleTaps);
   }
 
   // Still the team screen, still drawing every sub-view (with the main menu closed, should a tap have opened it).

@@ -30,9 +30,9 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 uint64_t gExtraMicros = 0;
 uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 bool exists(const std::string& path) {

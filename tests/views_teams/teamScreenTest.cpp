@@ -38,9 +38,9 @@ bool haveData(const std::string& relative) {
 // without waiting.
 uint64_t gExtraMicros = 0;
 uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 ofTouchEventArgs touchAt(float x, float y) {
@@ -135,8 +135,10 @@ TEST_F(TeamScreen, FirstScreenIsTheCarouselWithTheMiddleTeamCentred) {
   ASSERT_EQ(carousel().count, n);
   // Slots 150 apart around x 512, each one 0.085 smaller than its inner neighbour, seven on either side.
   const int c = centred();
-  struct { int step; float x, scale; } slots[] = {{0, 512, 1}, {1, 662, 0.915f}, {-1, 362, 0.915f}, {7, 1562, 0.405f},
-                                                  {-7, -538, 0.405f}};
+  struct {
+    int step;
+    float x, scale;
+  } slots[] = {{0, 512, 1}, {1, 662, 0.915f}, {-1, 362, 0.915f}, {7, 1562, 0.405f}, {-7, -538, 0.405f}};
   for (auto& s : slots) {
     const teamCard& card = (*cards)[(c + s.step + n) % n];
     EXPECT_FLOAT_EQ(card.x, s.x) << "slot " << s.step;
@@ -210,7 +212,10 @@ TEST_F(TeamScreen, ViewTeamOpensTheCentredTeam) {
 TEST_F(TeamScreen, OnlySidewaysTravelCancelsACardPress) {
   showSubView(0);
   const std::string id = list->teams[centred()].teamID;
-  struct { int dx, dy; bool opens; } moves[] = {{0, 160, true}, {25, 0, true}, {26, 0, false}, {-26, 100, false}};
+  struct {
+    int dx, dy;
+    bool opens;
+  } moves[] = {{0, 160, true}, {25, 0, true}, {26, 0, false}, {-26, 100, false}};
   for (auto& m : moves) {
     SCOPED_TRACE(testing::Message() << "moved by " << m.dx << "," << m.dy);
     pause();
@@ -370,7 +375,8 @@ TEST_F(TeamScreen, MapShowsEveryTeamAsACircleAtItsPlace) {
   const team& t = list->teams[0];
   const int cx = static_cast<int>(0.52 * t.mapX), cy = static_cast<int>(0.52 * t.mapY);
   const Pixels& f = h->frame();
-  EXPECT_TRUE(f.mean(cx - 16, cy - 2, 4, 4).near(hexRgba(t.primaryColor), 40)) << t.teamID << " " << f.mean(cx - 16, cy - 2, 4, 4).str();
+  EXPECT_TRUE(f.mean(cx - 16, cy - 2, 4, 4).near(hexRgba(t.primaryColor), 40))
+      << t.teamID << " " << f.mean(cx - 16, cy - 2, 4, 4).str();
 }
 
 TEST_F(TeamScreen, MapTapEnlargesACircleWhichOpensItsTeam) {
@@ -471,11 +477,26 @@ struct MapFixture : TeamScreen {
     showSubView(2);
     map = screen->getMapView();
   }
-  void down(float x, float y) { ofTouchEventArgs t = touchAt(x, y); map->touchDown(t); }
-  void moveTo(float x, float y) { ofTouchEventArgs t = touchAt(x, y); map->touchMoved(t); }
-  void up(float x, float y) { ofTouchEventArgs t = touchAt(x, y); map->touchUp(t); }
-  void doubleTap(float x, float y) { ofTouchEventArgs t = touchAt(x, y); map->touchDoubleTap(t); }
-  void tapAt(float x, float y) { down(x, y); up(x, y); }
+  void down(float x, float y) {
+    ofTouchEventArgs t = touchAt(x, y);
+    map->touchDown(t);
+  }
+  void moveTo(float x, float y) {
+    ofTouchEventArgs t = touchAt(x, y);
+    map->touchMoved(t);
+  }
+  void up(float x, float y) {
+    ofTouchEventArgs t = touchAt(x, y);
+    map->touchUp(t);
+  }
+  void doubleTap(float x, float y) {
+    ofTouchEventArgs t = touchAt(x, y);
+    map->touchDoubleTap(t);
+  }
+  void tapAt(float x, float y) {
+    down(x, y);
+    up(x, y);
+  }
   // Screen position of card i in the current mode.
   float sx(int i) { return map->getOffsetX() + map->getCardLayerScale() * (*cards)[i].x; }
   float sy(int i) { return map->getOffsetY() + map->getCardLayerScale() * (*cards)[i].y; }
@@ -605,7 +626,11 @@ TEST_F(CardDrawing, EveryViewShowsTheHighlightAsAWhiteLayerAtAlpha50) {
     if (list->teams[k].primaryColor == 0x0C2340) i = static_cast<int>(k);
   const Rgba colour = hexRgba(list->teams[i].primaryColor);
   // A spot of each view inside its colour layer and clear of its text.
-  struct { int view; float scale, rotation; int x, y; } views[] = {
+  struct {
+    int view;
+    float scale, rotation;
+    int x, y;
+  } views[] = {
       {teamCard::verticalCard, 1, 0, 512 - 100, 384 - 150},
       {teamCard::horizontalCard, 1, -90, 512 - 150, 384 - 100},
       {teamCard::circle, 1, 0, 512 - 30, 384 + 20},
@@ -633,7 +658,12 @@ TEST_F(CardDrawing, AWideNameShrinksToItsCardAndAShortOneKeepsItsSize) {
   team& t = list->teams[0];
   const std::string name = t.name;
   // Bands of the name's line, inside the colour layer (the card's white frame lies outside them).
-  struct { int view; float rotation; int bandLeft, bandRight, bandTop, bandBottom; int limit; } views[] = {
+  struct {
+    int view;
+    float rotation;
+    int bandLeft, bandRight, bandTop, bandBottom;
+    int limit;
+  } views[] = {
       // upright: the name's line at 275 below the card's top (384 - 175); the card spans 387..637
       {teamCard::verticalCard, 0, 406, 618, 384 - 175 + 270, 384 - 175 + 320, 190},
       // lying card turned upright: the name's line from 35 - 24 below the centre; the card spans 337..687

@@ -137,6 +137,7 @@ bool Canvas::save(const std::string& path, bool opaque) const {
   }
   bool ok = FreeImage_Save(FIF_PNG, bitmap, path.c_str(), PNG_Z_BEST_COMPRESSION);
   FreeImage_Unload(bitmap);
-  if (!ok) std::fprintf(stderr, "%s: could not write the file; check that its folder exists and is writable\n", path.c_str());
+  if (!ok)
+    std::fprintf(stderr, "%s: could not write the file; check that its folder exists and is writable\n", path.c_str());
   return ok;
 }

@@ -43,10 +43,9 @@ void nearestOnSegment(double px, double py, double ax, double ay, double bx, dou
 
 void MapProjection::conic(double lat, double lon, double& u, double& v) const {
   double p1 = lat1 * kDeg, p2 = lat2 * kDeg, p0 = lat0 * kDeg;
-  double n = std::fabs(lat1 - lat2) < 1e-9
-                 ? std::sin(p1)
-                 : std::log(std::cos(p1) / std::cos(p2)) /
-                       std::log(std::tan(M_PI / 4 + p2 / 2) / std::tan(M_PI / 4 + p1 / 2));
+  double n = std::fabs(lat1 - lat2) < 1e-9 ? std::sin(p1)
+                                           : std::log(std::cos(p1) / std::cos(p2)) /
+                                                 std::log(std::tan(M_PI / 4 + p2 / 2) / std::tan(M_PI / 4 + p1 / 2));
   double F = std::cos(p1) * std::pow(std::tan(M_PI / 4 + p1 / 2), n) / n;
   double rho = F / std::pow(std::tan(M_PI / 4 + lat * kDeg / 2), n);
   double rho0 = F / std::pow(std::tan(M_PI / 4 + p0 / 2), n);

@@ -28,6 +28,6 @@ class MapProjection {
   void conic(double lat, double lon, double& u, double& v) const;
   void correct(double& x, double& y) const;
   double lon0 = -96, lat1 = 33, lat2 = 45, lat0 = 39;
-  double a = 1, b = 0, tx = 0, ty = 0;  // x = a u - b v + tx, y = -(b u + a v) + ty
+  double a = 1, b = 0, tx = 0, ty = 0;     // x = a u - b v + tx, y = -(b u + a v) + ty
   std::vector<double> srcX, srcY, wx, wy;  // rubber-sheet centres and weights (last three: affine part)
 };

@@ -18,4 +18,6 @@ const Colour white{1, 1, 1};
 const Colour black{0, 0, 0};
 }  // namespace palette
 
-inline void setColour(cairo_t* cr, const Colour& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+inline void setColour(cairo_t* cr, const Colour& c, double alpha = 1.0) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}

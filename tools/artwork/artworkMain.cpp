@@ -23,10 +23,22 @@ const char* kSansMedium = "/usr/share/fonts/opentype/league-spartan/LeagueSparta
 const char* kSansBlack = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf";
 const char* kScript = "/usr/share/fonts/opentype/lobstertwo/LobsterTwo-BoldItalic.otf";
 
-const Font& sansBold() { static Font f(kSansBold, "fonts-league-spartan"); return f; }
-const Font& sansMedium() { static Font f(kSansMedium, "fonts-league-spartan"); return f; }
-const Font& sansBlack() { static Font f(kSansBlack, "fonts-league-spartan"); return f; }
-const Font& script() { static Font f(kScript, "fonts-lobstertwo"); return f; }
+const Font& sansBold() {
+  static Font f(kSansBold, "fonts-league-spartan");
+  return f;
+}
+const Font& sansMedium() {
+  static Font f(kSansMedium, "fonts-league-spartan");
+  return f;
+}
+const Font& sansBlack() {
+  static Font f(kSansBlack, "fonts-league-spartan");
+  return f;
+}
+const Font& script() {
+  static Font f(kScript, "fonts-lobstertwo");
+  return f;
+}
 
 void makeDirs(const std::string& relative) {
   std::string path = gOut;
@@ -183,7 +195,8 @@ void baseball(cairo_t* cr, double x, double y, double r) {
 void logo() {
   Canvas c(320, 84);
   cairo_t* cr = c.cr();
-  dropShadow(c, [](cairo_t* s) { cairo_arc(s, 42, 42, 33, 0, 2 * M_PI); }, 2, 2, 0.3);
+  dropShadow(
+      c, [](cairo_t* s) { cairo_arc(s, 42, 42, 33, 0, 2 * M_PI); }, 2, 2, 0.3);
   baseball(cr, 42, 41, 33);
   setColour(cr, palette::navy);
   script().draw(cr, 62, "Zephlin", 86, 60);
@@ -212,7 +225,8 @@ void disc(const std::string& name, int size, bool shadow) {
   // The disc fills 97.5% of the square; a tight shadow lives in the rest, mostly below.
   double r = half * 0.975, cy = half - half * 0.006;
   double sigma = std::max(1.0, half * 0.012);
-  dropShadow(c, [&](cairo_t* s) { cairo_arc(s, half, cy, r, 0, 2 * M_PI); }, std::max(0.6, half * 0.008), sigma, 0.5);
+  dropShadow(
+      c, [&](cairo_t* s) { cairo_arc(s, half, cy, r, 0, 2 * M_PI); }, std::max(0.6, half * 0.008), sigma, 0.5);
   cairo_arc(c.cr(), half, cy, r, 0, 2 * M_PI);
   setColour(c.cr(), palette::white);
   cairo_fill(c.cr());
@@ -325,8 +339,10 @@ void pennant(const std::string& name, const std::string& label, const Colour& fi
     cairo_translate(cr, 17, 20);
     for (int i = 0; i < 10; ++i) {
       double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? 2.4 : 5.6;
-      if (i == 0) cairo_move_to(cr, rr * std::cos(a), rr * std::sin(a));
-      else cairo_line_to(cr, rr * std::cos(a), rr * std::sin(a));
+      if (i == 0)
+        cairo_move_to(cr, rr * std::cos(a), rr * std::sin(a));
+      else
+        cairo_line_to(cr, rr * std::cos(a), rr * std::sin(a));
     }
     cairo_close_path(cr);
     cairo_fill(cr);
@@ -432,8 +448,10 @@ void icons() {
     auto hex = [&](double r) {
       for (int i = 0; i < 6; ++i) {
         double a = M_PI / 6 + i * M_PI / 3;
-        if (i == 0) cairo_move_to(cr, 32 + r * std::cos(a), 32 + r * std::sin(a));
-        else cairo_line_to(cr, 32 + r * std::cos(a), 32 + r * std::sin(a));
+        if (i == 0)
+          cairo_move_to(cr, 32 + r * std::cos(a), 32 + r * std::sin(a));
+        else
+          cairo_line_to(cr, 32 + r * std::cos(a), 32 + r * std::sin(a));
       }
       cairo_close_path(cr);
     };
@@ -443,8 +461,10 @@ void icons() {
     const double v[6] = {0.8, 0.5, 0.75, 0.55, 0.7, 0.45};
     for (int i = 0; i < 6; ++i) {
       double a = M_PI / 6 + i * M_PI / 3;
-      if (i == 0) cairo_move_to(cr, 32 + 19 * v[i] * std::cos(a), 32 + 19 * v[i] * std::sin(a));
-      else cairo_line_to(cr, 32 + 19 * v[i] * std::cos(a), 32 + 19 * v[i] * std::sin(a));
+      if (i == 0)
+        cairo_move_to(cr, 32 + 19 * v[i] * std::cos(a), 32 + 19 * v[i] * std::sin(a));
+      else
+        cairo_line_to(cr, 32 + 19 * v[i] * std::cos(a), 32 + 19 * v[i] * std::sin(a));
     }
     cairo_close_path(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
@@ -496,7 +516,8 @@ void icons() {
 void roundButton(const std::string& name, bool pause) {
   Canvas c(120, 120);
   cairo_t* cr = c.cr();
-  dropShadow(c, [](cairo_t* s) { cairo_arc(s, 60, 59, 56, 0, 2 * M_PI); }, 1.5, 2, 0.35);
+  dropShadow(
+      c, [](cairo_t* s) { cairo_arc(s, 60, 59, 56, 0, 2 * M_PI); }, 1.5, 2, 0.35);
   cairo_arc(cr, 60, 59, 56, 0, 2 * M_PI);
   setColour(cr, palette::navy);
   cairo_fill(cr);

@@ -8,24 +8,24 @@
 #include <vector>
 
 class CsvReader {
-public:
-    explicit CsvReader(std::string_view text);
+ public:
+  explicit CsvReader(std::string_view text);
 
-    // Fills fields with the next record; false at the end of the text. Blank lines are skipped. The views
-    // point into the text (or into the reader, for fields that held doubled quotes) and stay valid until the
-    // next call.
-    bool next(std::vector<std::string_view>& fields);
+  // Fills fields with the next record; false at the end of the text. Blank lines are skipped. The views
+  // point into the text (or into the reader, for fields that held doubled quotes) and stay valid until the
+  // next call.
+  bool next(std::vector<std::string_view>& fields);
 
-    // 1-based line on which the record last returned begins.
-    int line() const { return line_; }
+  // 1-based line on which the record last returned begins.
+  int line() const { return line_; }
 
-    // Reads a whole file; false with a message naming the file when it cannot be read.
-    static bool readFile(const std::string& path, std::string& out, std::string* error);
+  // Reads a whole file; false with a message naming the file when it cannot be read.
+  static bool readFile(const std::string& path, std::string& out, std::string* error);
 
-private:
-    std::string_view text_;
-    size_t pos_ = 0;
-    int line_ = 0;
-    int nextLine_ = 1;
-    std::deque<std::string> unescaped_;
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+  int line_ = 0;
+  int nextLine_ = 1;
+  std::deque<std::string> unescaped_;
 };

@@ -6,9 +6,9 @@
 #include <string_view>
 
 class XmlText {
-public:
-    // Appends text to out with &, <, >, " and ' replaced by entities and control bytes other than tab,
-    // line feed and carriage return dropped.
-    static void append(std::string& out, std::string_view text);
-    static std::string escape(std::string_view text);
+ public:
+  // Appends text to out with &, <, >, " and ' replaced by entities and control bytes other than tab,
+  // line feed and carriage return dropped.
+  static void append(std::string& out, std::string_view text);
+  static std::string escape(std::string_view text);
 };

@@ -15,80 +15,79 @@
 namespace fs = std::filesystem;
 
 struct EventArchive::Season {
-    struct Entry {
-        size_t file = 0;        // index into files
-        size_t offset = 0;      // byte range of the game's records in the file
-        size_t length = 0;
-        int line = 0;
-        std::string awayTeam;
-        std::string homeTeam;
-        int awayRuns = 0;
-        int homeRuns = 0;
-        int eventCount = 0;
-    };
+  struct Entry {
+    size_t file = 0;    // index into files
+    size_t offset = 0;  // byte range of the game's records in the file
+    size_t length = 0;
+    int line = 0;
+    std::string awayTeam;
+    std::string homeTeam;
+    int awayRuns = 0;
+    int homeRuns = 0;
+    int eventCount = 0;
+  };
 
-    int year = -1;
-    std::vector<std::string> files;
-    RetroRoster roster;
-    std::unordered_map<std::string, Entry> games;
-    std::vector<RetroProblem> problems;
+  int year = -1;
+  std::vector<std::string> files;
+  RetroRoster roster;
+  std::unordered_map<std::string, Entry> games;
+  std::vector<RetroProblem> problems;
 };
 
 namespace {
 
 bool hasEventExtension(const std::string& name) {
-    // EVA/EVN/EVF regular season, EVE post-season, EDA/EDN games deduced from box scores.
-    if (name.size() < 4 || name[name.size() - 4] != '.') return false;
-    std::string ext = name.substr(name.size() - 3);
-    for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return ext == "EVA" || ext == "EVN" || ext == "EVF" || ext == "EVE" || ext == "EDA" || ext == "EDN";
+  // EVA/EVN/EVF regular season, EVE post-season, EDA/EDN games deduced from box scores.
+  if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+  std::string ext = name.substr(name.size() - 3);
+  for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return ext == "EVA" || ext == "EVN" || ext == "EVF" || ext == "EVE" || ext == "EDA" || ext == "EDN";
 }
 
 bool hasRosterExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return ext == ".ROS";
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return ext == ".ROS";
 }
 
 bool readWhole(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(&out[0], size);
-    return static_cast<bool>(in) || size == 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  out.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(&out[0], size);
+  return static_cast<bool>(in) || size == 0;
 }
 
 // Reads a game's records and tells whether they are still exactly that game: its id record at a line start,
 // no other id record inside, and the next game's id record (or the end of the file) right after. A file
 // written again since loading fails this unless the game kept its place and size.
-bool readWholeGame(const std::string& path, const std::string& gameId, size_t offset, size_t length,
-                   std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const size_t before = offset > 0 ? 1 : 0;
-    const size_t after = 3;
-    in.seekg(static_cast<std::streamoff>(offset - before));
-    std::string chunk(before + length + after, '\0');
-    in.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
-    const size_t got = static_cast<size_t>(in.gcount());
-    if (got < before + length) return false;
-    chunk.resize(got);
-    if (before && chunk[0] != '\n') return false;
-    std::string_view game(chunk.data() + before, length);
-    const std::string idRecord = "id," + gameId;
-    if (game.compare(0, idRecord.size(), idRecord) != 0) return false;
-    const std::string_view endOfId = "\r\n,";
-    if (game.size() > idRecord.size() && endOfId.find(game[idRecord.size()]) == std::string_view::npos) return false;
-    if (game.find("\nid,") != std::string_view::npos) return false;
-    std::string_view next(chunk.data() + before + length, got - before - length);
-    if (!next.empty() && next.compare(0, 3, "id,") != 0) return false;
-    out.assign(game);
-    return true;
+bool readWholeGame(const std::string& path, const std::string& gameId, size_t offset, size_t length, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const size_t before = offset > 0 ? 1 : 0;
+  const size_t after = 3;
+  in.seekg(static_cast<std::streamoff>(offset - before));
+  std::string chunk(before + length + after, '\0');
+  in.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
+  const size_t got = static_cast<size_t>(in.gcount());
+  if (got < before + length) return false;
+  chunk.resize(got);
+  if (before && chunk[0] != '\n') return false;
+  std::string_view game(chunk.data() + before, length);
+  const std::string idRecord = "id," + gameId;
+  if (game.compare(0, idRecord.size(), idRecord) != 0) return false;
+  const std::string_view endOfId = "\r\n,";
+  if (game.size() > idRecord.size() && endOfId.find(game[idRecord.size()]) == std::string_view::npos) return false;
+  if (game.find("\nid,") != std::string_view::npos) return false;
+  std::string_view next(chunk.data() + before + length, got - before - length);
+  if (!next.empty() && next.compare(0, 3, "id,") != 0) return false;
+  out.assign(game);
+  return true;
 }
 
 std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
@@ -100,227 +99,228 @@ constexpr unsigned kLoadThreads = 4;
 
 // The games of one event file, each replayed once, in file order.
 struct EventArchive::FileResult {
-    bool readable = false;
-    std::vector<std::pair<std::string, Season::Entry>> games;
-    std::vector<RetroProblem> problems;
+  bool readable = false;
+  std::vector<std::pair<std::string, Season::Entry>> games;
+  std::vector<RetroProblem> problems;
 };
 
 void EventArchive::readEventFile(const std::string& path, const RetroRoster& roster, FileResult& out) {
-    const std::string name = baseName(path);
-    std::string text;
-    if (!readWhole(path, text)) {
-        out.problems.push_back({"", name, 0, "cannot read the event file"});
-        return;
+  const std::string name = baseName(path);
+  std::string text;
+  if (!readWhole(path, text)) {
+    out.problems.push_back({"", name, 0, "cannot read the event file"});
+    return;
+  }
+  out.readable = true;
+  // A game runs from its id record to the next one.
+  size_t gameStart = std::string::npos;
+  int gameLine = 0;
+  int lineNo = 0;
+  auto finish = [&](size_t end) {
+    if (gameStart == std::string::npos) return;
+    std::string_view slice(text.data() + gameStart, end - gameStart);
+    RetroGame game = RetroGameReader::read(slice, roster, name, gameLine, false);
+    for (RetroProblem& p : game.problems) out.problems.push_back(std::move(p));
+    if (game.id.empty()) return;
+    Season::Entry entry;
+    entry.offset = gameStart;
+    entry.length = end - gameStart;
+    entry.line = gameLine;
+    entry.awayTeam = game.awayTeam;
+    entry.homeTeam = game.homeTeam;
+    entry.awayRuns = game.awayRuns;
+    entry.homeRuns = game.homeRuns;
+    entry.eventCount = static_cast<int>(game.events.size());
+    out.games.emplace_back(game.id, entry);
+  };
+  size_t pos = 0;
+  bool strayRecords = false;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    ++lineNo;
+    if (text.compare(pos, 3, "id,") == 0) {
+      finish(pos);
+      gameStart = pos;
+      gameLine = lineNo;
+    } else if (gameStart == std::string::npos && end > pos + 1 && !strayRecords) {
+      strayRecords = true;
+      out.problems.push_back({"", name, lineNo, "records before the first id record are ignored"});
     }
-    out.readable = true;
-    // A game runs from its id record to the next one.
-    size_t gameStart = std::string::npos;
-    int gameLine = 0;
-    int lineNo = 0;
-    auto finish = [&](size_t end) {
-        if (gameStart == std::string::npos) return;
-        std::string_view slice(text.data() + gameStart, end - gameStart);
-        RetroGame game = RetroGameReader::read(slice, roster, name, gameLine, false);
-        for (RetroProblem& p : game.problems) out.problems.push_back(std::move(p));
-        if (game.id.empty()) return;
-        Season::Entry entry;
-        entry.offset = gameStart;
-        entry.length = end - gameStart;
-        entry.line = gameLine;
-        entry.awayTeam = game.awayTeam;
-        entry.homeTeam = game.homeTeam;
-        entry.awayRuns = game.awayRuns;
-        entry.homeRuns = game.homeRuns;
-        entry.eventCount = static_cast<int>(game.events.size());
-        out.games.emplace_back(game.id, entry);
-    };
-    size_t pos = 0;
-    bool strayRecords = false;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        ++lineNo;
-        if (text.compare(pos, 3, "id,") == 0) {
-            finish(pos);
-            gameStart = pos;
-            gameLine = lineNo;
-        } else if (gameStart == std::string::npos && end > pos + 1 && !strayRecords) {
-            strayRecords = true;
-            out.problems.push_back({"", name, lineNo, "records before the first id record are ignored"});
-        }
-        pos = end + 1;
-    }
-    finish(text.size());
+    pos = end + 1;
+  }
+  finish(text.size());
 }
 
 EventArchive::EventArchive() = default;
 EventArchive::~EventArchive() = default;
 
 int EventArchive::yearOfGame(const std::string& gameId) {
-    if (gameId.size() < 7) return -1;
-    int year = 0;
-    for (size_t i = 3; i < 7; ++i) {
-        char c = gameId[i];
-        if (c < '0' || c > '9') return -1;
-        year = year * 10 + (c - '0');
-    }
-    return year;
+  if (gameId.size() < 7) return -1;
+  int year = 0;
+  for (size_t i = 3; i < 7; ++i) {
+    char c = gameId[i];
+    if (c < '0' || c > '9') return -1;
+    year = year * 10 + (c - '0');
+  }
+  return year;
 }
 
 bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        return false;
-    };
-    std::error_code ec;
-    std::vector<std::string> eventFiles, rosterFiles;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name = it->path().filename().string();
-        if (hasEventExtension(name)) eventFiles.push_back(it->path().string());
-        else if (hasRosterExtension(name)) rosterFiles.push_back(it->path().string());
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  std::error_code ec;
+  std::vector<std::string> eventFiles, rosterFiles;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string name = it->path().filename().string();
+    if (hasEventExtension(name))
+      eventFiles.push_back(it->path().string());
+    else if (hasRosterExtension(name))
+      rosterFiles.push_back(it->path().string());
+  }
+  if (ec)
+    return fail("cannot read the season folder " + dir + ": " + ec.message() +
+                " (unpack retrosheet-events-YYYY.tar.xz there first)");
+  if (eventFiles.empty())
+    return fail("no event file (*.EVA, *.EVN, *.EVE, ...) in " + dir +
+                ": unpack retrosheet-events-YYYY.tar.xz into the folder first");
+  std::sort(eventFiles.begin(), eventFiles.end());
+  std::sort(rosterFiles.begin(), rosterFiles.end());
+
+  auto season = std::make_unique<Season>();
+  for (const std::string& path : rosterFiles) season->roster.addFile(path, season->problems);
+
+  // Files are independent once the rosters are read: replay them on a few threads, merge in file order.
+  std::vector<FileResult> results(eventFiles.size());
+  std::atomic<size_t> nextFile{0};
+  auto worker = [&] {
+    for (size_t i = nextFile++; i < eventFiles.size(); i = nextFile++)
+      readEventFile(eventFiles[i], season->roster, results[i]);
+  };
+  unsigned threads = std::min<unsigned>(kLoadThreads, std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::min<unsigned>(threads, static_cast<unsigned>(eventFiles.size()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+
+  for (size_t i = 0; i < results.size(); ++i) {
+    FileResult& r = results[i];
+    for (RetroProblem& p : r.problems) season->problems.push_back(std::move(p));
+    if (!r.readable) continue;
+    size_t fileIndex = season->files.size();
+    season->files.push_back(eventFiles[i]);
+    for (auto& [id, entry] : r.games) {
+      if (season->year < 0) season->year = yearOfGame(id);
+      entry.file = fileIndex;
+      if (!season->games.emplace(id, entry).second)
+        season->problems.push_back(
+            {id, baseName(eventFiles[i]), entry.line, "the game appears twice; the first is kept"});
     }
-    if (ec)
-        return fail("cannot read the season folder " + dir + ": " + ec.message() +
-                    " (unpack retrosheet-events-YYYY.tar.xz there first)");
-    if (eventFiles.empty())
-        return fail("no event file (*.EVA, *.EVN, *.EVE, ...) in " + dir +
-                    ": unpack retrosheet-events-YYYY.tar.xz into the folder first");
-    std::sort(eventFiles.begin(), eventFiles.end());
-    std::sort(rosterFiles.begin(), rosterFiles.end());
+  }
+  if (season->year < 0) {
+    fs::path p(dir);
+    std::string leaf = p.filename().empty() ? p.parent_path().filename().string() : p.filename().string();
+    season->year = yearOfGame("XXX" + leaf);
+  }
+  if (season->games.empty()) return fail("no game could be read from the event files in " + dir);
 
-    auto season = std::make_unique<Season>();
-    for (const std::string& path : rosterFiles) season->roster.addFile(path, season->problems);
-
-    // Files are independent once the rosters are read: replay them on a few threads, merge in file order.
-    std::vector<FileResult> results(eventFiles.size());
-    std::atomic<size_t> nextFile{0};
-    auto worker = [&] {
-        for (size_t i = nextFile++; i < eventFiles.size(); i = nextFile++)
-            readEventFile(eventFiles[i], season->roster, results[i]);
-    };
-    unsigned threads = std::min<unsigned>(kLoadThreads, std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min<unsigned>(threads, static_cast<unsigned>(eventFiles.size()));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-
-    for (size_t i = 0; i < results.size(); ++i) {
-        FileResult& r = results[i];
-        for (RetroProblem& p : r.problems) season->problems.push_back(std::move(p));
-        if (!r.readable) continue;
-        size_t fileIndex = season->files.size();
-        season->files.push_back(eventFiles[i]);
-        for (auto& [id, entry] : r.games) {
-            if (season->year < 0) season->year = yearOfGame(id);
-            entry.file = fileIndex;
-            if (!season->games.emplace(id, entry).second)
-                season->problems.push_back(
-                    {id, baseName(eventFiles[i]), entry.line, "the game appears twice; the first is kept"});
-        }
-    }
-    if (season->year < 0) {
-        fs::path p(dir);
-        std::string leaf = p.filename().empty() ? p.parent_path().filename().string() : p.filename().string();
-        season->year = yearOfGame("XXX" + leaf);
-    }
-    if (season->games.empty()) return fail("no game could be read from the event files in " + dir);
-
-    std::unique_lock<std::shared_mutex> lock(mutex_);
-    seasons_[season->year] = std::move(season);
-    return true;
+  std::unique_lock<std::shared_mutex> lock(mutex_);
+  seasons_[season->year] = std::move(season);
+  return true;
 }
 
 bool EventArchive::hasSeason(int year) const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    return seasons_.count(year) != 0;
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  return seasons_.count(year) != 0;
 }
 
 bool EventArchive::hasGame(const std::string& gameId) const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    auto s = seasons_.find(yearOfGame(gameId));
-    return s != seasons_.end() && s->second->games.count(gameId) != 0;
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  auto s = seasons_.find(yearOfGame(gameId));
+  return s != seasons_.end() && s->second->games.count(gameId) != 0;
 }
 
 bool EventArchive::summary(const std::string& gameId, GameSummary& out) const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    auto s = seasons_.find(yearOfGame(gameId));
-    if (s == seasons_.end()) return false;
-    auto g = s->second->games.find(gameId);
-    if (g == s->second->games.end()) return false;
-    const Season::Entry& e = g->second;
-    out.id = gameId;
-    out.file = s->second->files[e.file];
-    out.line = e.line;
-    out.awayTeam = e.awayTeam;
-    out.homeTeam = e.homeTeam;
-    out.awayRuns = e.awayRuns;
-    out.homeRuns = e.homeRuns;
-    out.eventCount = e.eventCount;
-    return true;
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  auto s = seasons_.find(yearOfGame(gameId));
+  if (s == seasons_.end()) return false;
+  auto g = s->second->games.find(gameId);
+  if (g == s->second->games.end()) return false;
+  const Season::Entry& e = g->second;
+  out.id = gameId;
+  out.file = s->second->files[e.file];
+  out.line = e.line;
+  out.awayTeam = e.awayTeam;
+  out.homeTeam = e.homeTeam;
+  out.awayRuns = e.awayRuns;
+  out.homeRuns = e.homeRuns;
+  out.eventCount = e.eventCount;
+  return true;
 }
 
 std::vector<std::string> EventArchive::gameIds(int year) const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    std::vector<std::string> ids;
-    auto s = seasons_.find(year);
-    if (s == seasons_.end()) return ids;
-    ids.reserve(s->second->games.size());
-    for (const auto& g : s->second->games) ids.push_back(g.first);
-    std::sort(ids.begin(), ids.end());
-    return ids;
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  std::vector<std::string> ids;
+  auto s = seasons_.find(year);
+  if (s == seasons_.end()) return ids;
+  ids.reserve(s->second->games.size());
+  for (const auto& g : s->second->games) ids.push_back(g.first);
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId) const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    auto s = seasons_.find(yearOfGame(gameId));
-    if (s == seasons_.end()) return nullptr;
-    auto g = s->second->games.find(gameId);
-    if (g == s->second->games.end()) return nullptr;
-    const Season::Entry& e = g->second;
-    const std::string& path = s->second->files[e.file];
-    // A file unpacked again since loading may have moved the game: never replay another game's records.
-    std::string text;
-    if (!readWholeGame(path, gameId, e.offset, e.length, text)) return nullptr;
-    return std::make_shared<RetroGame>(RetroGameReader::read(text, s->second->roster, baseName(path), e.line));
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  auto s = seasons_.find(yearOfGame(gameId));
+  if (s == seasons_.end()) return nullptr;
+  auto g = s->second->games.find(gameId);
+  if (g == s->second->games.end()) return nullptr;
+  const Season::Entry& e = g->second;
+  const std::string& path = s->second->files[e.file];
+  // A file unpacked again since loading may have moved the game: never replay another game's records.
+  std::string text;
+  if (!readWholeGame(path, gameId, e.offset, e.length, text)) return nullptr;
+  return std::make_shared<RetroGame>(RetroGameReader::read(text, s->second->roster, baseName(path), e.line));
 }
 
-bool EventArchive::renderGame(const std::string& gameId, std::string& playByPlayXml,
-                              std::string& finalStatsXml) const {
-    playByPlayXml.clear();
-    finalStatsXml.clear();
-    std::shared_ptr<const RetroGame> g = game(gameId);
-    if (!g) return false;
-    playByPlayXml = g->playByPlayXml();
-    finalStatsXml = g->finalStatsXml();
-    return true;
+bool EventArchive::renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml) const {
+  playByPlayXml.clear();
+  finalStatsXml.clear();
+  std::shared_ptr<const RetroGame> g = game(gameId);
+  if (!g) return false;
+  playByPlayXml = g->playByPlayXml();
+  finalStatsXml = g->finalStatsXml();
+  return true;
 }
 
 bool EventArchive::checkFinalScore(const std::string& gameId, int awayRuns, int homeRuns) {
-    std::unique_lock<std::shared_mutex> lock(mutex_);
-    auto s = seasons_.find(yearOfGame(gameId));
-    const Season::Entry* e = nullptr;
-    if (s != seasons_.end()) {
-        auto g = s->second->games.find(gameId);
-        if (g != s->second->games.end()) e = &g->second;
-    }
-    if (!e) {
-        problems_.push_back({gameId, "", 0, "no play-by-play for this game in the loaded event files"});
-        return false;
-    }
-    if (e->awayRuns == awayRuns && e->homeRuns == homeRuns) return true;
-    std::ostringstream what;
-    what << "final score of the play-by-play " << e->awayRuns << "-" << e->homeRuns << " differs from the expected "
-         << awayRuns << "-" << homeRuns;
-    s->second->problems.push_back({gameId, baseName(s->second->files[e->file]), e->line, what.str()});
+  std::unique_lock<std::shared_mutex> lock(mutex_);
+  auto s = seasons_.find(yearOfGame(gameId));
+  const Season::Entry* e = nullptr;
+  if (s != seasons_.end()) {
+    auto g = s->second->games.find(gameId);
+    if (g != s->second->games.end()) e = &g->second;
+  }
+  if (!e) {
+    problems_.push_back({gameId, "", 0, "no play-by-play for this game in the loaded event files"});
     return false;
+  }
+  if (e->awayRuns == awayRuns && e->homeRuns == homeRuns) return true;
+  std::ostringstream what;
+  what << "final score of the play-by-play " << e->awayRuns << "-" << e->homeRuns << " differs from the expected "
+       << awayRuns << "-" << homeRuns;
+  s->second->problems.push_back({gameId, baseName(s->second->files[e->file]), e->line, what.str()});
+  return false;
 }
 
 std::vector<RetroProblem> EventArchive::problems() const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    std::vector<RetroProblem> all;
-    for (const auto& s : seasons_) all.insert(all.end(), s.second->problems.begin(), s.second->problems.end());
-    all.insert(all.end(), problems_.begin(), problems_.end());
-    return all;
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  std::vector<RetroProblem> all;
+  for (const auto& s : seasons_) all.insert(all.end(), s.second->problems.begin(), s.second->problems.end());
+  all.insert(all.end(), problems_.begin(), problems_.end());
+  return all;
 }

@@ -15,57 +15,57 @@
 class RetroRoster;
 
 class EventArchive {
-public:
-    // What loading keeps of each game; the play-by-play itself is read again from its file on request.
-    struct GameSummary {
-        std::string id;
-        std::string file;       // full path of the event file
-        int line = 0;           // line of the id record
-        std::string awayTeam;
-        std::string homeTeam;
-        int awayRuns = 0;       // final score of the play-by-play
-        int homeRuns = 0;
-        int eventCount = 0;
-    };
+ public:
+  // What loading keeps of each game; the play-by-play itself is read again from its file on request.
+  struct GameSummary {
+    std::string id;
+    std::string file;  // full path of the event file
+    int line = 0;      // line of the id record
+    std::string awayTeam;
+    std::string homeTeam;
+    int awayRuns = 0;  // final score of the play-by-play
+    int homeRuns = 0;
+    int eventCount = 0;
+  };
 
-    EventArchive();
-    ~EventArchive();
+  EventArchive();
+  ~EventArchive();
 
-    // Reads every event file (*.EVA, *.EVN, *.EVF, *.EVE) and roster (*.ROS) of one unpacked season folder,
-    // such as <cache>/2004/. Each game is replayed once to check it; problems() collects what could not be
-    // read. Returns false with a message in error when the folder holds no event file or cannot be read.
-    // Loading a season again replaces it.
-    bool loadSeason(const std::string& dir, std::string* error = nullptr);
+  // Reads every event file (*.EVA, *.EVN, *.EVF, *.EVE) and roster (*.ROS) of one unpacked season folder,
+  // such as <cache>/2004/. Each game is replayed once to check it; problems() collects what could not be
+  // read. Returns false with a message in error when the folder holds no event file or cannot be read.
+  // Loading a season again replaces it.
+  bool loadSeason(const std::string& dir, std::string* error = nullptr);
 
-    bool hasSeason(int year) const;
-    bool hasGame(const std::string& gameId) const;
-    // The summary of a loaded game; false when the game is unknown.
-    bool summary(const std::string& gameId, GameSummary& out) const;
-    // Ids of the loaded games of a season, sorted.
-    std::vector<std::string> gameIds(int year) const;
+  bool hasSeason(int year) const;
+  bool hasGame(const std::string& gameId) const;
+  // The summary of a loaded game; false when the game is unknown.
+  bool summary(const std::string& gameId, GameSummary& out) const;
+  // Ids of the loaded games of a season, sorted.
+  std::vector<std::string> gameIds(int year) const;
 
-    // Replays one game from its file (about a tenth of a millisecond); null when the game is unknown or its
-    // file can no longer be read or has changed since loading (load the season again).
-    std::shared_ptr<const RetroGame> game(const std::string& gameId) const;
-    // The playbyplay and finalstats elements of a loaded game; false (both left empty) when it is unknown.
-    bool renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml) const;
+  // Replays one game from its file (about a tenth of a millisecond); null when the game is unknown or its
+  // file can no longer be read or has changed since loading (load the season again).
+  std::shared_ptr<const RetroGame> game(const std::string& gameId) const;
+  // The playbyplay and finalstats elements of a loaded game; false (both left empty) when it is unknown.
+  bool renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml) const;
 
-    // Compares the play-by-play's final score with the expected one (the game log's) and records a problem
-    // when they differ or the game is unknown. Returns true when they agree.
-    bool checkFinalScore(const std::string& gameId, int awayRuns, int homeRuns);
+  // Compares the play-by-play's final score with the expected one (the game log's) and records a problem
+  // when they differ or the game is unknown. Returns true when they agree.
+  bool checkFinalScore(const std::string& gameId, int awayRuns, int homeRuns);
 
-    // Everything found wrong so far: season by season in the order found, then checks of unknown games.
-    std::vector<RetroProblem> problems() const;
+  // Everything found wrong so far: season by season in the order found, then checks of unknown games.
+  std::vector<RetroProblem> problems() const;
 
-    // The season of a game id (characters 4 to 7), -1 when the id is malformed.
-    static int yearOfGame(const std::string& gameId);
+  // The season of a game id (characters 4 to 7), -1 when the id is malformed.
+  static int yearOfGame(const std::string& gameId);
 
-private:
-    struct Season;
-    struct FileResult;
-    static void readEventFile(const std::string& path, const RetroRoster& roster, FileResult& out);
+ private:
+  struct Season;
+  struct FileResult;
+  static void readEventFile(const std::string& path, const RetroRoster& roster, FileResult& out);
 
-    mutable std::shared_mutex mutex_;
-    std::map<int, std::unique_ptr<Season>> seasons_;
-    std::vector<RetroProblem> problems_;
+  mutable std::shared_mutex mutex_;
+  std::map<int, std::unique_ptr<Season>> seasons_;
+  std::vector<RetroProblem> problems_;
 };

@@ -16,99 +16,99 @@ DocumentStore::DocumentStore(const BaseballData& data, PlayByPlay* playByPlay, s
     : data_(data), renderer_(data, playByPlay), cacheBytes_(cacheBytes) {}
 
 std::string DocumentStore::etagOf(std::string_view body) {
-    // FNV-1a over the bytes: the same document always gets the same validator.
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : body) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "\"%016llx\"", static_cast<unsigned long long>(h));
-    return buf;
+  // FNV-1a over the bytes: the same document always gets the same validator.
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : body) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "\"%016llx\"", static_cast<unsigned long long>(h));
+  return buf;
 }
 
 DocumentStore::Kind DocumentStore::classify(std::string_view key, int& index) const {
-    index = -1;
-    if (key.size() == 3) {
-        index = data_.clubIndex(std::string(key));
-        return index >= 0 ? Kind::Club : Kind::None;
-    }
-    if (key.size() == 7 && std::all_of(key.begin() + 3, key.end(), isDigit)) {
-        int club = data_.clubIndex(std::string(key.substr(0, 3)));
-        if (club < 0) return Kind::None;
-        int year = std::stoi(std::string(key.substr(3)));
-        index = data_.teamSeason(club, year);
-        return index >= 0 ? Kind::Schedule : Kind::None;
-    }
-    if (key.size() == 12) {
-        index = data_.gameIndex(std::string(key));
-        return index >= 0 ? Kind::Game : Kind::None;
-    }
-    return Kind::None;
+  index = -1;
+  if (key.size() == 3) {
+    index = data_.clubIndex(std::string(key));
+    return index >= 0 ? Kind::Club : Kind::None;
+  }
+  if (key.size() == 7 && std::all_of(key.begin() + 3, key.end(), isDigit)) {
+    int club = data_.clubIndex(std::string(key.substr(0, 3)));
+    if (club < 0) return Kind::None;
+    int year = std::stoi(std::string(key.substr(3)));
+    index = data_.teamSeason(club, year);
+    return index >= 0 ? Kind::Schedule : Kind::None;
+  }
+  if (key.size() == 12) {
+    index = data_.gameIndex(std::string(key));
+    return index >= 0 ? Kind::Game : Kind::None;
+  }
+  return Kind::None;
 }
 
 std::shared_ptr<const DocumentStore::Document> DocumentStore::render(Kind kind, int index) const {
-    auto doc = std::make_shared<Document>();
-    switch (kind) {
-        case Kind::Club: doc->body = renderer_.teamSeasons(index); break;
-        case Kind::Schedule: doc->body = renderer_.schedule(index); break;
-        case Kind::Game: doc->body = renderer_.game(index); break;
-        case Kind::None: return nullptr;
-    }
-    doc->etag = etagOf(doc->body);
-    return doc;
+  auto doc = std::make_shared<Document>();
+  switch (kind) {
+    case Kind::Club: doc->body = renderer_.teamSeasons(index); break;
+    case Kind::Schedule: doc->body = renderer_.schedule(index); break;
+    case Kind::Game: doc->body = renderer_.game(index); break;
+    case Kind::None: return nullptr;
+  }
+  doc->etag = etagOf(doc->body);
+  return doc;
 }
 
 DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr<const Document>& doc) {
-    doc.reset();
-    // Only "/<letters and digits>.xml": no other character can reach a lookup, let alone a file name.
-    if (path.size() > kMaxPathLength || path.size() < 6 || path[0] != '/') return Status::BadRequest;
-    if (path.substr(path.size() - 4) != ".xml") return Status::BadRequest;
-    std::string_view key = path.substr(1, path.size() - 5);
-    if (!std::all_of(key.begin(), key.end(), isAlnum)) return Status::BadRequest;
+  doc.reset();
+  // Only "/<letters and digits>.xml": no other character can reach a lookup, let alone a file name.
+  if (path.size() > kMaxPathLength || path.size() < 6 || path[0] != '/') return Status::BadRequest;
+  if (path.substr(path.size() - 4) != ".xml") return Status::BadRequest;
+  std::string_view key = path.substr(1, path.size() - 5);
+  if (!std::all_of(key.begin(), key.end(), isAlnum)) return Status::BadRequest;
 
-    std::string k(key);
-    {
-        std::shared_lock<std::shared_mutex> lock(mutex_);
-        auto it = cache_.find(k);
-        if (it != cache_.end()) {
-            doc = it->second.first;
-            return Status::Ok;
-        }
-    }
-    int index;
-    Kind kind = classify(key, index);
-    if (kind == Kind::None) return Status::NotFound;
-    // Rendered outside the lock; two threads asking at once for a new document render the same bytes.
-    auto made = render(kind, index);
-    std::unique_lock<std::shared_mutex> lock(mutex_);
+  std::string k(key);
+  {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
     auto it = cache_.find(k);
     if (it != cache_.end()) {
-        doc = it->second.first;
-        return Status::Ok;
+      doc = it->second.first;
+      return Status::Ok;
     }
-    if (bytes_ + made->body.size() > cacheBytes_ && !cache_.empty()) {
-        // Drop the older half; documents stay valid for requests that still hold them.
-        std::vector<uint64_t> ticks;
-        for (auto& e : cache_) ticks.push_back(e.second.second);
-        std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
-        uint64_t cut = ticks[ticks.size() / 2];
-        for (auto e = cache_.begin(); e != cache_.end();) {
-            if (e->second.second <= cut) {
-                bytes_ -= e->second.first->body.size();
-                e = cache_.erase(e);
-            } else {
-                ++e;
-            }
-        }
-    }
-    bytes_ += made->body.size();
-    cache_.emplace(std::move(k), std::make_pair(made, ++tick_));
-    doc = std::move(made);
+  }
+  int index;
+  Kind kind = classify(key, index);
+  if (kind == Kind::None) return Status::NotFound;
+  // Rendered outside the lock; two threads asking at once for a new document render the same bytes.
+  auto made = render(kind, index);
+  std::unique_lock<std::shared_mutex> lock(mutex_);
+  auto it = cache_.find(k);
+  if (it != cache_.end()) {
+    doc = it->second.first;
     return Status::Ok;
+  }
+  if (bytes_ + made->body.size() > cacheBytes_ && !cache_.empty()) {
+    // Drop the older half; documents stay valid for requests that still hold them.
+    std::vector<uint64_t> ticks;
+    for (auto& e : cache_) ticks.push_back(e.second.second);
+    std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
+    uint64_t cut = ticks[ticks.size() / 2];
+    for (auto e = cache_.begin(); e != cache_.end();) {
+      if (e->second.second <= cut) {
+        bytes_ -= e->second.first->body.size();
+        e = cache_.erase(e);
+      } else {
+        ++e;
+      }
+    }
+  }
+  bytes_ += made->body.size();
+  cache_.emplace(std::move(k), std::make_pair(made, ++tick_));
+  doc = std::move(made);
+  return Status::Ok;
 }
 
 size_t DocumentStore::cachedDocuments() const {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    return cache_.size();
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  return cache_.size();
 }

@@ -12,39 +12,39 @@
 #include <unordered_map>
 
 class DocumentStore {
-public:
-    struct Document {
-        std::string body;
-        std::string etag;   // quoted, as sent
-    };
+ public:
+  struct Document {
+    std::string body;
+    std::string etag;  // quoted, as sent
+  };
 
-    enum class Status { Ok, NotFound, BadRequest };
+  enum class Status { Ok, NotFound, BadRequest };
 
-    // Longest path accepted; the longest real one, a game, is 17 bytes ("/NYA192704150.xml").
-    static constexpr size_t kMaxPathLength = 64;
+  // Longest path accepted; the longest real one, a game, is 17 bytes ("/NYA192704150.xml").
+  static constexpr size_t kMaxPathLength = 64;
 
-    // cacheBytes bounds the kept documents; past it the oldest half is dropped.
-    DocumentStore(const BaseballData& data, PlayByPlay* playByPlay, size_t cacheBytes = 512u << 20);
+  // cacheBytes bounds the kept documents; past it the oldest half is dropped.
+  DocumentStore(const BaseballData& data, PlayByPlay* playByPlay, size_t cacheBytes = 512u << 20);
 
-    // path is the request path as received ("/NYA.xml"). Ok fills doc.
-    Status find(std::string_view path, std::shared_ptr<const Document>& doc);
+  // path is the request path as received ("/NYA.xml"). Ok fills doc.
+  Status find(std::string_view path, std::shared_ptr<const Document>& doc);
 
-    // What a key names, without rendering: used to tell 404 from 400.
-    enum class Kind { None, Club, Schedule, Game };
-    Kind classify(std::string_view key, int& index) const;
+  // What a key names, without rendering: used to tell 404 from 400.
+  enum class Kind { None, Club, Schedule, Game };
+  Kind classify(std::string_view key, int& index) const;
 
-    static std::string etagOf(std::string_view body);
+  static std::string etagOf(std::string_view body);
 
-    size_t cachedDocuments() const;
+  size_t cachedDocuments() const;
 
-private:
-    std::shared_ptr<const Document> render(Kind kind, int index) const;
+ private:
+  std::shared_ptr<const Document> render(Kind kind, int index) const;
 
-    const BaseballData& data_;
-    DocumentRenderer renderer_;
-    size_t cacheBytes_;
-    mutable std::shared_mutex mutex_;
-    std::unordered_map<std::string, std::pair<std::shared_ptr<const Document>, uint64_t>> cache_;
-    size_t bytes_ = 0;
-    uint64_t tick_ = 0;
+  const BaseballData& data_;
+  DocumentRenderer renderer_;
+  size_t cacheBytes_;
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<std::string, std::pair<std::shared_ptr<const Document>, uint64_t>> cache_;
+  size_t bytes_ = 0;
+  uint64_t tick_ = 0;
 };

@@ -27,303 +27,302 @@
 namespace {
 
 struct Options {
-    std::string command;
-    std::string source = "../shared/data";
-    std::string cache = "build/data-cache";
-    std::string out = "bin/data";
-    std::string host = "127.0.0.1";
-    int port = ZEPHLIN_API_PORT;
-    int threads = 128;
-    int timeout = 5;
-    bool preloadEvents = false;
+  std::string command;
+  std::string source = "../shared/data";
+  std::string cache = "build/data-cache";
+  std::string out = "bin/data";
+  std::string host = "127.0.0.1";
+  int port = ZEPHLIN_API_PORT;
+  int threads = 128;
+  int timeout = 5;
+  bool preloadEvents = false;
 };
 
 void usage(FILE* to) {
-    std::fprintf(to,
-                 "usage: zephlin-data COMMAND [options]   (run from the project root)\n"
-                 "  prepare   [--source DIR] [--cache DIR]   unpack the public data into the cache, once\n"
-                 "  standings [--out DIR] [--cache DIR]      write DIR/xml/standings/<year>.xml (default bin/data)\n"
-                 "  teams     [--out DIR]                    write DIR/xml/teams.xml from the club table\n"
-                 "  serve     [--host H] [--port N] [--cache DIR] [--threads N] [--timeout SECONDS]\n"
-                 "            [--preload-events]             serve the data API (default 127.0.0.1:%d)\n"
-                 "defaults: --source ../shared/data --cache build/data-cache\n",
-                 ZEPHLIN_API_PORT);
+  std::fprintf(to,
+               "usage: zephlin-data COMMAND [options]   (run from the project root)\n"
+               "  prepare   [--source DIR] [--cache DIR]   unpack the public data into the cache, once\n"
+               "  standings [--out DIR] [--cache DIR]      write DIR/xml/standings/<year>.xml (default bin/data)\n"
+               "  teams     [--out DIR]                    write DIR/xml/teams.xml from the club table\n"
+               "  serve     [--host H] [--port N] [--cache DIR] [--threads N] [--timeout SECONDS]\n"
+               "            [--preload-events]             serve the data API (default 127.0.0.1:%d)\n"
+               "defaults: --source ../shared/data --cache build/data-cache\n",
+               ZEPHLIN_API_PORT);
 }
 
 bool parseInt(const char* s, int lo, int hi, int& out) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s, &end, 10);
-    if (errno || !end || *end || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s, &end, 10);
+  if (errno || !end || *end || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
 }
 
 bool parseArgs(int argc, char** argv, Options& o) {
-    if (argc < 2) return false;
-    o.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "zephlin-data: %s needs a value\n", a.c_str());
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (a == "--source") {
-            if (!value(v)) return false;
-            o.source = v;
-        } else if (a == "--cache") {
-            if (!value(v)) return false;
-            o.cache = v;
-        } else if (a == "--out") {
-            if (!value(v)) return false;
-            o.out = v;
-        } else if (a == "--host") {
-            if (!value(v)) return false;
-            o.host = v;
-        } else if (a == "--port") {
-            if (!value(v) || !parseInt(v, 0, 65535, o.port)) {
-                std::fprintf(stderr, "zephlin-data: --port takes a number from 0 to 65535\n");
-                return false;
-            }
-        } else if (a == "--threads") {
-            if (!value(v) || !parseInt(v, 1, 4096, o.threads)) {
-                std::fprintf(stderr, "zephlin-data: --threads takes a number from 1 to 4096\n");
-                return false;
-            }
-        } else if (a == "--timeout") {
-            if (!value(v) || !parseInt(v, 1, 600, o.timeout)) {
-                std::fprintf(stderr, "zephlin-data: --timeout takes seconds from 1 to 600\n");
-                return false;
-            }
-        } else if (a == "--preload-events") {
-            o.preloadEvents = true;
-        } else {
-            std::fprintf(stderr, "zephlin-data: unknown option %s\n", a.c_str());
-            return false;
-        }
+  if (argc < 2) return false;
+  o.command = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char*& v) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zephlin-data: %s needs a value\n", a.c_str());
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--source") {
+      if (!value(v)) return false;
+      o.source = v;
+    } else if (a == "--cache") {
+      if (!value(v)) return false;
+      o.cache = v;
+    } else if (a == "--out") {
+      if (!value(v)) return false;
+      o.out = v;
+    } else if (a == "--host") {
+      if (!value(v)) return false;
+      o.host = v;
+    } else if (a == "--port") {
+      if (!value(v) || !parseInt(v, 0, 65535, o.port)) {
+        std::fprintf(stderr, "zephlin-data: --port takes a number from 0 to 65535\n");
+        return false;
+      }
+    } else if (a == "--threads") {
+      if (!value(v) || !parseInt(v, 1, 4096, o.threads)) {
+        std::fprintf(stderr, "zephlin-data: --threads takes a number from 1 to 4096\n");
+        return false;
+      }
+    } else if (a == "--timeout") {
+      if (!value(v) || !parseInt(v, 1, 600, o.timeout)) {
+        std::fprintf(stderr, "zephlin-data: --timeout takes seconds from 1 to 600\n");
+        return false;
+      }
+    } else if (a == "--preload-events") {
+      o.preloadEvents = true;
+    } else {
+      std::fprintf(stderr, "zephlin-data: unknown option %s\n", a.c_str());
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
 double peakMegabytes() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb / 1024.0;
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+  std::fclose(f);
+  return kb / 1024.0;
 }
 
 bool makeDirs(const std::string& path) {
-    std::string cur;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if ((i == path.size() || path[i] == '/') && !cur.empty()) {
-            struct stat st;
-            if (::stat(cur.c_str(), &st) != 0 && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        }
-        if (i < path.size()) cur += path[i];
+  std::string cur;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if ((i == path.size() || path[i] == '/') && !cur.empty()) {
+      struct stat st;
+      if (::stat(cur.c_str(), &st) != 0 && ::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
-    return true;
+    if (i < path.size()) cur += path[i];
+  }
+  return true;
 }
 
 // Writes through a temporary file, so a reader never sees half a file.
 bool writeFile(const std::string& path, const std::string& text) {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+  std::string tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
 }
 
 double since(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 bool ensurePrepared(const Options& o) {
-    DataCache cache(o.source, o.cache);
-    if (cache.isPrepared()) return true;
-    std::string error;
-    if (!cache.prepare(&error)) {
-        std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+  DataCache cache(o.source, o.cache);
+  if (cache.isPrepared()) return true;
+  std::string error;
+  if (!cache.prepare(&error)) {
+    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool loadData(const Options& o, BaseballData& data) {
-    if (!ensurePrepared(o)) return false;
-    std::printf("reading the data in %s\n", o.cache.c_str());
-    std::fflush(stdout);
-    std::string error;
-    if (!data.load(o.cache, true, &error)) {
-        std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
-        return false;
-    }
-    std::printf("read %d games of %d-%d and %d team seasons in %.1f s\n", data.loadStats().games, data.firstYear(),
-                data.lastYear(), data.loadStats().teamSeasons, data.loadStats().seconds);
-    std::fflush(stdout);
-    return true;
+  if (!ensurePrepared(o)) return false;
+  std::printf("reading the data in %s\n", o.cache.c_str());
+  std::fflush(stdout);
+  std::string error;
+  if (!data.load(o.cache, true, &error)) {
+    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    return false;
+  }
+  std::printf("read %d games of %d-%d and %d team seasons in %.1f s\n", data.loadStats().games, data.firstYear(),
+              data.lastYear(), data.loadStats().teamSeasons, data.loadStats().seconds);
+  std::fflush(stdout);
+  return true;
 }
 
 int runPrepare(const Options& o) {
-    DataCache cache(o.source, o.cache);
-    std::string error;
-    if (!cache.prepare(&error)) {
-        std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("peak memory %.0f MB\n", peakMegabytes());
-    return 0;
+  DataCache cache(o.source, o.cache);
+  std::string error;
+  if (!cache.prepare(&error)) {
+    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("peak memory %.0f MB\n", peakMegabytes());
+  return 0;
 }
 
 int runTeams(const Options& o) {
-    ClubTable table;
-    std::string error;
-    if (!table.loadBuiltIn(&error)) {
-        std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
-        return 1;
-    }
-    std::string dir = o.out + "/xml";
-    std::string path = dir + "/teams.xml";
-    if (!makeDirs(dir) || !writeFile(path, table.teamListXml())) {
-        std::fprintf(stderr, "zephlin-data: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return 1;
-    }
-    std::printf("wrote %s (%zu clubs)\n", path.c_str(), table.identities().size());
-    return 0;
+  ClubTable table;
+  std::string error;
+  if (!table.loadBuiltIn(&error)) {
+    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    return 1;
+  }
+  std::string dir = o.out + "/xml";
+  std::string path = dir + "/teams.xml";
+  if (!makeDirs(dir) || !writeFile(path, table.teamListXml())) {
+    std::fprintf(stderr, "zephlin-data: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return 1;
+  }
+  std::printf("wrote %s (%zu clubs)\n", path.c_str(), table.identities().size());
+  return 0;
 }
 
 int runStandings(const Options& o) {
-    auto start = std::chrono::steady_clock::now();
-    BaseballData data;
-    if (!loadData(o, data)) return 1;
-    std::string dir = o.out + "/xml/standings";
-    if (!makeDirs(dir)) {
-        std::fprintf(stderr, "zephlin-data: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
-        return 1;
-    }
-    DocumentRenderer renderer(data, nullptr);
-    std::atomic<int> nextYear{data.firstYear()};
-    std::atomic<long> bytes{0};
-    std::atomic<int> written{0};
-    std::atomic<bool> failed{false};
-    unsigned hw = std::thread::hardware_concurrency();
-    int workers = static_cast<int>(std::max(1u, std::min(hw ? hw : 1u, 4u)));
-    std::printf("writing the standings of %d-%d into %s\n", data.firstYear(), data.lastYear(), dir.c_str());
-    std::fflush(stdout);
-    std::vector<std::thread> pool;
-    for (int w = 0; w < workers; ++w)
-        pool.emplace_back([&] {
-            for (int y = nextYear++; y <= data.lastYear() && !failed; y = nextYear++) {
-                std::string text = renderer.standings(y);
-                std::string path = dir + "/" + std::to_string(y) + ".xml";
-                if (!writeFile(path, text)) {
-                    std::fprintf(stderr, "zephlin-data: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-                    failed = true;
-                    return;
-                }
-                bytes += static_cast<long>(text.size());
-                int n = ++written;
-                if (n % 25 == 0) {
-                    std::printf("  %d seasons written\n", n);
-                    std::fflush(stdout);
-                }
-            }
-        });
-    for (auto& t : pool) t.join();
-    if (failed) return 1;
-    std::printf("wrote %d standings files (%.1f MB) in %.1f s; peak memory %.0f MB\n", written.load(),
-                bytes / 1048576.0, since(start), peakMegabytes());
-    return 0;
+  auto start = std::chrono::steady_clock::now();
+  BaseballData data;
+  if (!loadData(o, data)) return 1;
+  std::string dir = o.out + "/xml/standings";
+  if (!makeDirs(dir)) {
+    std::fprintf(stderr, "zephlin-data: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
+    return 1;
+  }
+  DocumentRenderer renderer(data, nullptr);
+  std::atomic<int> nextYear{data.firstYear()};
+  std::atomic<long> bytes{0};
+  std::atomic<int> written{0};
+  std::atomic<bool> failed{false};
+  unsigned hw = std::thread::hardware_concurrency();
+  int workers = static_cast<int>(std::max(1u, std::min(hw ? hw : 1u, 4u)));
+  std::printf("writing the standings of %d-%d into %s\n", data.firstYear(), data.lastYear(), dir.c_str());
+  std::fflush(stdout);
+  std::vector<std::thread> pool;
+  for (int w = 0; w < workers; ++w)
+    pool.emplace_back([&] {
+      for (int y = nextYear++; y <= data.lastYear() && !failed; y = nextYear++) {
+        std::string text = renderer.standings(y);
+        std::string path = dir + "/" + std::to_string(y) + ".xml";
+        if (!writeFile(path, text)) {
+          std::fprintf(stderr, "zephlin-data: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+          failed = true;
+          return;
+        }
+        bytes += static_cast<long>(text.size());
+        int n = ++written;
+        if (n % 25 == 0) {
+          std::printf("  %d seasons written\n", n);
+          std::fflush(stdout);
+        }
+      }
+    });
+  for (auto& t : pool) t.join();
+  if (failed) return 1;
+  std::printf("wrote %d standings files (%.1f MB) in %.1f s; peak memory %.0f MB\n", written.load(), bytes / 1048576.0,
+              since(start), peakMegabytes());
+  return 0;
 }
 
 int runServe(const Options& o) {
-    // Signals are taken by one thread that stops the server; the others never see them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+  // Signals are taken by one thread that stops the server; the others never see them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
 
-    auto start = std::chrono::steady_clock::now();
-    BaseballData data;
-    DataCache cache(o.source, o.cache);
-    PlayByPlay playByPlay(cache.eventsDir());
-    DocumentStore store(data, &playByPlay);
-    DataServer::Options so;
-    so.host = o.host;
-    so.port = o.port;
-    so.threads = o.threads;
-    so.timeoutSeconds = o.timeout;
-    DataServer server(store, so);
-    // The port first, so that a taken one is reported at once; clients that connect while the data is
-    // read wait in the listening queue.
-    std::string error;
-    if (!server.bind(&error)) {
-        std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
-        return 1;
-    }
-    if (!loadData(o, data)) return 1;
-    if (!PlayByPlay::available())
-        std::printf("note: built without the event-file reader; single games carry no play-by-play\n");
-    if (o.preloadEvents && PlayByPlay::available()) {
-        auto t = std::chrono::steady_clock::now();
-        int seasons = 0;
-        for (int y = data.firstYear(); y <= data.lastYear(); ++y) seasons += playByPlay.loadSeason(y) ? 1 : 0;
-        std::printf("read the event files of %d seasons in %.1f s\n", seasons, since(t));
-    }
-    std::printf("serving http://%s:%d/ (%zu clubs, %d games) after %.1f s, peak memory %.0f MB; Ctrl-C stops\n",
-                o.host.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start),
-                peakMegabytes());
+  auto start = std::chrono::steady_clock::now();
+  BaseballData data;
+  DataCache cache(o.source, o.cache);
+  PlayByPlay playByPlay(cache.eventsDir());
+  DocumentStore store(data, &playByPlay);
+  DataServer::Options so;
+  so.host = o.host;
+  so.port = o.port;
+  so.threads = o.threads;
+  so.timeoutSeconds = o.timeout;
+  DataServer server(store, so);
+  // The port first, so that a taken one is reported at once; clients that connect while the data is
+  // read wait in the listening queue.
+  std::string error;
+  if (!server.bind(&error)) {
+    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    return 1;
+  }
+  if (!loadData(o, data)) return 1;
+  if (!PlayByPlay::available())
+    std::printf("note: built without the event-file reader; single games carry no play-by-play\n");
+  if (o.preloadEvents && PlayByPlay::available()) {
+    auto t = std::chrono::steady_clock::now();
+    int seasons = 0;
+    for (int y = data.firstYear(); y <= data.lastYear(); ++y) seasons += playByPlay.loadSeason(y) ? 1 : 0;
+    std::printf("read the event files of %d seasons in %.1f s\n", seasons, since(t));
+  }
+  std::printf("serving http://%s:%d/ (%zu clubs, %d games) after %.1f s, peak memory %.0f MB; Ctrl-C stops\n",
+              o.host.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start),
+              peakMegabytes());
+  std::fflush(stdout);
+  std::atomic<bool> signalled{false};
+  std::thread stopper([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    if (signalled.exchange(true)) return;  // woken by the main thread below
+    std::printf("stopping (signal %d)\n", sig);
     std::fflush(stdout);
-    std::atomic<bool> signalled{false};
-    std::thread stopper([&] {
-        int sig = 0;
-        sigwait(&stopSignals, &sig);
-        if (signalled.exchange(true)) return;  // woken by the main thread below
-        std::printf("stopping (signal %d)\n", sig);
-        std::fflush(stdout);
-        server.stop();
-    });
-    server.run();
-    // The server may have ended on its own: wake the signal thread.
-    if (!signalled.exchange(true)) pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-    std::printf("stopped after serving %zu documents; peak memory %.0f MB\n", store.cachedDocuments(),
-                peakMegabytes());
-    return 0;
+    server.stop();
+  });
+  server.run();
+  // The server may have ended on its own: wake the signal thread.
+  if (!signalled.exchange(true)) pthread_kill(stopper.native_handle(), SIGTERM);
+  stopper.join();
+  std::printf("stopped after serving %zu documents; peak memory %.0f MB\n", store.cachedDocuments(), peakMegabytes());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    if (!parseArgs(argc, argv, o)) {
-        usage(stderr);
-        return 2;
-    }
-    if (o.command == "prepare") return runPrepare(o);
-    if (o.command == "standings") return runStandings(o);
-    if (o.command == "teams") return runTeams(o);
-    if (o.command == "serve") return runServe(o);
-    if (o.command == "help" || o.command == "--help" || o.command == "-h") {
-        usage(stdout);
-        return 0;
-    }
-    std::fprintf(stderr, "zephlin-data: unknown command %s\n", o.command.c_str());
+  Options o;
+  if (!parseArgs(argc, argv, o)) {
     usage(stderr);
     return 2;
+  }
+  if (o.command == "prepare") return runPrepare(o);
+  if (o.command == "standings") return runStandings(o);
+  if (o.command == "teams") return runTeams(o);
+  if (o.command == "serve") return runServe(o);
+  if (o.command == "help" || o.command == "--help" || o.command == "-h") {
+    usage(stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "zephlin-data: unknown command %s\n", o.command.c_str());
+  usage(stderr);
+  return 2;
 }

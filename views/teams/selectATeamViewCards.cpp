@@ -112,8 +112,10 @@ void selectATeamViewCards::touchUp(ofTouchEventArgs& touch) {
   viewButton.touchUp(touch);
   carousel->touchUp(touch);
   if (pressed) {
-    if (pressedCard == carousel->getCurObject()) openTeam(pressedCard);
-    else carousel->setCurObject(pressedCard, true);
+    if (pressedCard == carousel->getCurObject())
+      openTeam(pressedCard);
+    else
+      carousel->setCurObject(pressedCard, true);
   }
   pressed = false;
 }

@@ -98,8 +98,10 @@ bool selectATeamViewMap::checkForItemSelected(int x, int y) {
 
 void selectATeamViewMap::draw() {
   ofSetColor(255, 255, 255);
-  if (mode == overview) map.drawSmall();
-  else map.drawLarge(static_cast<int>(offsetX), static_cast<int>(offsetY));
+  if (mode == overview)
+    map.drawSmall();
+  else
+    map.drawLarge(static_cast<int>(offsetX), static_cast<int>(offsetY));
 
   std::vector<teamCard>& cards = cardStore->cards;
   ofPushMatrix();
@@ -165,8 +167,10 @@ void selectATeamViewMap::touchUp(ofTouchEventArgs& touch) {
 
 void selectATeamViewMap::touchDoubleTap(ofTouchEventArgs& touch) {
   if (selectedCard == -1) {
-    if (mode == overview) zoomIn(static_cast<int>(touch.x), static_cast<int>(touch.y));
-    else zoomOut();
+    if (mode == overview)
+      zoomIn(static_cast<int>(touch.x), static_cast<int>(touch.y));
+    else
+      zoomOut();
   }
   doubleTapped = true;
 }

@@ -47,8 +47,10 @@ void teamCard::drawCard(bool highlight) {
     ofSetColor(255, 255, 255, 50);
     images->images[imageManager::CARD_BG_COLOR_VERTICAL].draw(-width / 2, -height / 2);
   }
-  if (view == verticalCard) drawVerticalCard(highlight);
-  else drawHorizontalCard(highlight);
+  if (view == verticalCard)
+    drawVerticalCard(highlight);
+  else
+    drawHorizontalCard(highlight);
 }
 
 void teamCard::drawVerticalCard(bool highlight) {

@@ -60,8 +60,7 @@ float teamLayout::nameScale(int nameWidth, int limit) {
   return static_cast<float>(limit) / static_cast<float>(nameWidth);
 }
 
-int teamLayout::mapHit(int mode, float dx, float dy, const std::vector<point>& cards, int selectedCard, int r,
-                       int R) {
+int teamLayout::mapHit(int mode, float dx, float dy, const std::vector<point>& cards, int selectedCard, int r, int R) {
   const int n = static_cast<int>(cards.size());
   if (mode == overview || mode == zoomed) {
     const float layer = mode == overview ? kOverviewScale : 1.0f;
@@ -83,7 +82,9 @@ float teamLayout::zoomInOffset(int touch, int screen, int mapSize) {
 
 float teamLayout::centringOffset(int screen, float mapPosition) { return static_cast<float>(screen / 2) - mapPosition; }
 
-float teamLayout::flingMin(int screen, int mapSize) { return static_cast<float>(static_cast<int>(screen - 1.25 * mapSize)); }
+float teamLayout::flingMin(int screen, int mapSize) {
+  return static_cast<float>(static_cast<int>(screen - 1.25 * mapSize));
+}
 float teamLayout::flingMax(int mapSize) { return static_cast<float>(static_cast<int>(0.25 * mapSize)); }
 
 float teamLayout::flingTarget(float offset, float lastStep, int screen, int mapSize) {

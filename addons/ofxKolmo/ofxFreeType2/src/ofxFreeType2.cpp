@@ -45,8 +45,7 @@ void sampleConic(std::vector<ofVec3f>& out, const ofVec3f& a, const ofVec3f& c, 
   }
 }
 
-void sampleCubic(std::vector<ofVec3f>& out, const ofVec3f& a, const ofVec3f& c1, const ofVec3f& c2,
-                 const ofVec3f& b) {
+void sampleCubic(std::vector<ofVec3f>& out, const ofVec3f& a, const ofVec3f& c1, const ofVec3f& c2, const ofVec3f& b) {
   for (int s = 0; s <= 7; ++s) {
     float t = s / 7.0f, u = 1 - t;
     float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
@@ -160,8 +159,7 @@ void fillTexels(const FT_Bitmap& bitmap, bool mono, int texW, int texH, std::vec
     const int sourceRow = bitmap.pitch >= 0 ? j : static_cast<int>(bitmap.rows) - 1 - j;
     const unsigned char* row = bitmap.buffer + static_cast<size_t>(sourceRow) * pitch;
     unsigned char* alpha = &texels[static_cast<size_t>(j) * texW * 2 + 1];
-    for (int k = 0; k < cols; ++k)
-      alpha[2 * k] = mono ? ((row[k >> 3] & (0x80 >> (k & 7))) ? 255 : 0) : row[k];
+    for (int k = 0; k < cols; ++k) alpha[2 * k] = mono ? ((row[k >> 3] & (0x80 >> (k & 7))) ? 255 : 0) : row[k];
   }
 }
 }  // namespace
@@ -195,8 +193,7 @@ void ofxFreeType2::releaseGlyphs() {
 
 void ofxFreeType2::loadFont(std::string path, int size) { loadFont(path, size, true, false, false); }
 
-void ofxFreeType2::loadFont(std::string path, int size, bool antialiased_, bool fullCharacterSet_,
-                            bool makeContours_) {
+void ofxFreeType2::loadFont(std::string path, int size, bool antialiased_, bool fullCharacterSet_, bool makeContours_) {
   antialiased = antialiased_;
   fullCharacterSet = fullCharacterSet_;
   makeContours = makeContours_;
@@ -222,8 +219,8 @@ void ofxFreeType2::loadFont(std::string path, int size, bool antialiased_, bool 
   if (resolution == 0)
     error = FT_Set_Pixel_Sizes(face, size, size);
   else
-    error = FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * (72.0f / resolution) * 64), resolution,
-                             resolution);
+    error =
+        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * (72.0f / resolution) * 64), resolution, resolution);
   if (error) {
     ofLog(OF_LOG_ERROR, "Freetype Error: Couldn't set font size. Font may be fixed width?");
     FT_Done_Face(face);
@@ -237,7 +234,8 @@ void ofxFreeType2::loadFont(std::string path, int size, bool antialiased_, bool 
   glGenTextures(characterCount, textureNames);
   if (makeContours) charOutlines.assign(characterCount, ofTTCharacter());
 
-  const FT_Int32 flags = antialiased ? (FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) : (FT_LOAD_RENDER | FT_LOAD_MONOCHROME);
+  const FT_Int32 flags =
+      antialiased ? (FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) : (FT_LOAD_RENDER | FT_LOAD_MONOCHROME);
   const GLint filter = antialiased ? GL_LINEAR : GL_NEAREST;
   std::vector<unsigned char> texels;
   for (int i = 0; i < characterCount; ++i) {
@@ -416,9 +414,7 @@ ofRectangle ofxFreeType2::getStringBoundingBox(std::string text, float x, float 
   return ofRectangle(x, y, width, height);
 }
 
-int ofxFreeType2::getStringWidth(std::string text) {
-  return static_cast<int>(getStringBoundingBox(text, 0, 0).width);
-}
+int ofxFreeType2::getStringWidth(std::string text) { return static_cast<int>(getStringBoundingBox(text, 0, 0).width); }
 
 int ofxFreeType2::getStringHeight(std::string text) {
   return static_cast<int>(getStringBoundingBox(text, 0, 0).height);
@@ -507,8 +503,7 @@ void ofxFreeType2::drawTextArea(std::string text, int x, int y, int w, int h, of
       draw(joined, x, y);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -548,8 +543,8 @@ void ofxFreeType2::drawStringAsShapes(std::string text, float x, float y) {
 
 void ofxFreeType2::drawCharAsShape(int index) {
   if (index >= characterCount || index < 0) {
-    ofLog(OF_LOG_ERROR, formatted("Error : char (%i) not allocated -- line %d in %s", index + FIRST_CODE, __LINE__,
-                                  __FILE__));
+    ofLog(OF_LOG_ERROR,
+          formatted("Error : char (%i) not allocated -- line %d in %s", index + FIRST_CODE, __LINE__, __FILE__));
     return;
   }
   if (!loaded || index >= static_cast<int>(charOutlines.size())) return;  // no contours for this load

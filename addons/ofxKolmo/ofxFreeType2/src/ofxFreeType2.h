@@ -48,8 +48,7 @@ class ofxFreeType2 {
   int getStringHeight(std::string text);
   int getStringHeight(std::string text, int width);
   std::vector<std::string> getTextAreaLines(std::string text, int width);
-  void drawTextArea(std::string text, int x, int y, int w, int h, ofTextAlignment alignment, bool clip,
-                    bool asShapes);
+  void drawTextArea(std::string text, int x, int y, int w, int h, ofTextAlignment alignment, bool clip, bool asShapes);
   void drawTextAreaAsShapes(std::string text, int x, int y, int w, int h, ofTextAlignment alignment, bool clip);
   void drawStringAsShapes(std::string text, float x, float y);
   void drawCharAsShape(int index);

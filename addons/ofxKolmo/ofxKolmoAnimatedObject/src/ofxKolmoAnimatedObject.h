@@ -14,10 +14,10 @@ class ofxKolmoAnimatedObject {
   virtual void update() {}
   void setPos(int x, int y);
 
-  float x = 0;         // centre
-  float y = 0;         // centre
-  float width = 0;     // unscaled
-  float height = 0;    // unscaled
+  float x = 0;       // centre
+  float y = 0;       // centre
+  float width = 0;   // unscaled
+  float height = 0;  // unscaled
   float scale = 1.0f;
   float rotation = 0;  // degrees about the screen normal
 };

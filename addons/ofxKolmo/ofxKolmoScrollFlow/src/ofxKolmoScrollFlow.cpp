@@ -8,8 +8,7 @@ namespace {
 int wrap(int i, int n) { return ((i % n) + n) % n; }
 }  // namespace
 
-void ofxKolmoScrollFlow::setup(int centreX, int centreY, int areaWidth, int areaHeight, int visibleCount,
-                               int spacing) {
+void ofxKolmoScrollFlow::setup(int centreX, int centreY, int areaWidth, int areaHeight, int visibleCount, int spacing) {
   this->centreX = centreX;
   this->centreY = centreY;
   this->areaWidth = areaWidth;

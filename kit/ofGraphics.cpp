@@ -134,6 +134,32 @@ void ofEllipse(float x, float y, float w, float h) {
   drawVertices(v.data(), static_cast<int>(v.size() / 2), gFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
 }
 
+void ofCircleSlice(float x, float y, float radius, float lowAngle, float highAngle, bool closed, bool radians) {
+  double lo = radians ? lowAngle : lowAngle * DEG_TO_RAD;
+  double hi = radians ? highAngle : highAngle * DEG_TO_RAD;
+  if (hi < lo) std::swap(lo, hi);
+  // As many rim segments as a full circle of the current resolution would spend on this angle, at least one.
+  int segments = static_cast<int>(std::ceil((hi - lo) / TWO_PI * gCircleResolution));
+  if (segments < 1) segments = 1;
+  std::vector<float> v;
+  v.reserve((segments + 2) * 2);
+  if (closed) {
+    v.push_back(x);
+    v.push_back(y);
+  }
+  for (int i = 0; i <= segments; ++i) {
+    double t = lo + (hi - lo) * i / segments;
+    v.push_back(static_cast<float>(x + radius * std::cos(t)));
+    v.push_back(static_cast<float>(y - radius * std::sin(t)));
+  }
+  GLenum mode = gFill ? GL_TRIANGLE_FAN : (closed ? GL_LINE_LOOP : GL_LINE_STRIP);
+  if (gFill && !closed) {
+    // A filled slice always has its centre; an open fill is still the wedge.
+    v.insert(v.begin(), {x, y});
+  }
+  drawVertices(v.data(), static_cast<int>(v.size() / 2), mode);
+}
+
 void ofCircle(float x, float y, float radius) { ofEllipse(x, y, radius * 2, radius * 2); }
 
 void ofLine(float x1, float y1, float x2, float y2) {

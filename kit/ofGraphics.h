@@ -44,6 +44,11 @@ void ofSetRectMode(ofRectMode mode);
 
 void ofRect(float x, float y, float w, float h);
 void ofCircle(float x, float y, float radius);
+// A sector of the circle at (x, y): rim points at (x + r cos t, y - r sin t) for t from lowAngle to highAngle
+// (counter-clockwise on screen). A negative radius therefore turns the sector half a turn. closed joins the rim
+// to the centre (filled: a wedge); open, an outline is the arc alone. Angles in degrees unless radians.
+void ofCircleSlice(float x, float y, float radius, float lowAngle, float highAngle, bool closed = true,
+                   bool radians = false);
 void ofEllipse(float x, float y, float w, float h);
 void ofLine(float x1, float y1, float x2, float y2);
 void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3);

@@ -11,10 +11,10 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-if [ -x "$root/bin/zephlin-data" ]; then
-  "$root/bin/zephlin-data" prepare
-  "$root/bin/zephlin-data" standings
-  "$root/bin/zephlin-data" serve &
+if [ -x "$root/bin/almanac" ]; then
+  "$root/bin/almanac" prepare
+  "$root/bin/almanac" standings
+  "$root/bin/almanac" serve &
   pids+=($!)
 fi
 

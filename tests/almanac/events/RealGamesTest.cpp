@@ -31,7 +31,7 @@ const EventArchive* season(int year) {
   const EventArchive* archive = season(year);                             \
   if (!archive)                                                           \
   GTEST_SKIP() << "season " << (year) << " is not unpacked in " << kCache \
-               << " (run the retroevents.UnpackRealSeasons test, which needs ../shared/data)"
+               << " (run the almanac.events.UnpackRealSeasons test, which needs ../shared/data)"
 
 int countResult(const RetroGame& g, int half, const char* result) {
   int n = 0;

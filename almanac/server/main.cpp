@@ -1,4 +1,4 @@
-// zephlin-data: prepares the public data, writes the shipped standings and team list, and serves the data API.
+// almanac: prepares the public data, writes the shipped standings and team list, and serves the data API.
 #include "BaseballData.h"
 #include "DataCache.h"
 #include "DataServer.h"
@@ -40,7 +40,7 @@ struct Options {
 
 void usage(FILE* to) {
   std::fprintf(to,
-               "usage: zephlin-data COMMAND [options]   (run from the project root)\n"
+               "usage: almanac COMMAND [options]   (run from the project root)\n"
                "  prepare   [--source DIR] [--cache DIR]   unpack the public data into the cache, once\n"
                "  standings [--out DIR] [--cache DIR]      write DIR/xml/standings/<year>.xml (default bin/data)\n"
                "  teams     [--out DIR]                    write DIR/xml/teams.xml from the club table\n"
@@ -66,7 +66,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
     std::string a = argv[i];
     auto value = [&](const char*& v) {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "zephlin-data: %s needs a value\n", a.c_str());
+        std::fprintf(stderr, "almanac: %s needs a value\n", a.c_str());
         return false;
       }
       v = argv[++i];
@@ -87,23 +87,23 @@ bool parseArgs(int argc, char** argv, Options& o) {
       o.host = v;
     } else if (a == "--port") {
       if (!value(v) || !parseInt(v, 0, 65535, o.port)) {
-        std::fprintf(stderr, "zephlin-data: --port takes a number from 0 to 65535\n");
+        std::fprintf(stderr, "almanac: --port takes a number from 0 to 65535\n");
         return false;
       }
     } else if (a == "--threads") {
       if (!value(v) || !parseInt(v, 1, 4096, o.threads)) {
-        std::fprintf(stderr, "zephlin-data: --threads takes a number from 1 to 4096\n");
+        std::fprintf(stderr, "almanac: --threads takes a number from 1 to 4096\n");
         return false;
       }
     } else if (a == "--timeout") {
       if (!value(v) || !parseInt(v, 1, 600, o.timeout)) {
-        std::fprintf(stderr, "zephlin-data: --timeout takes seconds from 1 to 600\n");
+        std::fprintf(stderr, "almanac: --timeout takes seconds from 1 to 600\n");
         return false;
       }
     } else if (a == "--preload-events") {
       o.preloadEvents = true;
     } else {
-      std::fprintf(stderr, "zephlin-data: unknown option %s\n", a.c_str());
+      std::fprintf(stderr, "almanac: unknown option %s\n", a.c_str());
       return false;
     }
   }
@@ -156,7 +156,7 @@ bool ensurePrepared(const Options& o) {
   if (cache.isPrepared()) return true;
   std::string error;
   if (!cache.prepare(&error)) {
-    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -168,7 +168,7 @@ bool loadData(const Options& o, BaseballData& data) {
   std::fflush(stdout);
   std::string error;
   if (!data.load(o.cache, true, &error)) {
-    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return false;
   }
   std::printf("read %d games of %d-%d and %d team seasons in %.1f s\n", data.loadStats().games, data.firstYear(),
@@ -181,7 +181,7 @@ int runPrepare(const Options& o) {
   DataCache cache(o.source, o.cache);
   std::string error;
   if (!cache.prepare(&error)) {
-    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return 1;
   }
   std::printf("peak memory %.0f MB\n", peakMegabytes());
@@ -192,13 +192,13 @@ int runTeams(const Options& o) {
   ClubTable table;
   std::string error;
   if (!table.loadBuiltIn(&error)) {
-    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return 1;
   }
   std::string dir = o.out + "/xml";
   std::string path = dir + "/teams.xml";
   if (!makeDirs(dir) || !writeFile(path, table.teamListXml())) {
-    std::fprintf(stderr, "zephlin-data: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "almanac: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     return 1;
   }
   std::printf("wrote %s (%zu clubs)\n", path.c_str(), table.identities().size());
@@ -211,7 +211,7 @@ int runStandings(const Options& o) {
   if (!loadData(o, data)) return 1;
   std::string dir = o.out + "/xml/standings";
   if (!makeDirs(dir)) {
-    std::fprintf(stderr, "zephlin-data: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "almanac: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
     return 1;
   }
   DocumentRenderer renderer(data, nullptr);
@@ -230,7 +230,7 @@ int runStandings(const Options& o) {
         std::string text = renderer.standings(y);
         std::string path = dir + "/" + std::to_string(y) + ".xml";
         if (!writeFile(path, text)) {
-          std::fprintf(stderr, "zephlin-data: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+          std::fprintf(stderr, "almanac: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
           failed = true;
           return;
         }
@@ -273,7 +273,7 @@ int runServe(const Options& o) {
   // read wait in the listening queue.
   std::string error;
   if (!server.bind(&error)) {
-    std::fprintf(stderr, "zephlin-data: %s\n", error.c_str());
+    std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return 1;
   }
   if (!loadData(o, data)) return 1;
@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
     usage(stdout);
     return 0;
   }
-  std::fprintf(stderr, "zephlin-data: unknown command %s\n", o.command.c_str());
+  std::fprintf(stderr, "almanac: unknown command %s\n", o.command.c_str());
   usage(stderr);
   return 2;
 }

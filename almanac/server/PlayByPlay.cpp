@@ -38,7 +38,7 @@ bool PlayByPlay::loadSeason(int year) {
     if (isDirectory(dir)) {
       std::string error;
       ok = archive_->loadSeason(dir, &error);
-      if (!ok) std::fprintf(stderr, "zephlin-data: event files of %d not read: %s\n", year, error.c_str());
+      if (!ok) std::fprintf(stderr, "almanac: event files of %d not read: %s\n", year, error.c_str());
     }
     std::lock_guard<std::mutex> lock(mutex_);
     present_[year] = ok;

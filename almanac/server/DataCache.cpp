@@ -20,7 +20,7 @@ extern char** environ;
 
 namespace {
 
-const char* kStampName = ".zephlin-data-prepared";
+const char* kStampName = ".almanac-prepared";
 
 bool statPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Benchmark of the data API: wrk against `zephlin-data serve` and, for the physical limit, against nginx
+# Benchmark of the data API: wrk against `almanac serve` and, for the physical limit, against nginx
 # serving the very same documents as static files, both on the loopback interface. Also times `prepare`
 # (into a fresh cache), `standings` and the server's start-up, with their peak memory.
 #
-# usage: bench/data-api/run.sh            (from the project root, after a build)
+# usage: bench/almanac/server/run.sh            (from the project root, after a build)
 # knobs: DURATION=10s CONNECTIONS=32 WRK_THREADS=2 PORT=18700
 #        SERVER_CPUS=0,1 WRK_CPUS=2,3: pin the servers and wrk to cores (taskset), e.g. to judge 2 cores
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$ROOT"
-TOOL="$ROOT/bin/zephlin-data"
+TOOL="$ROOT/bin/almanac"
 SOURCE="${SOURCE:-$ROOT/../shared/data}"
 CACHE="${CACHE:-$ROOT/build/data-cache}"
 DURATION="${DURATION:-10s}"

@@ -165,7 +165,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
     std::string path = gamelog + "/GL" + std::to_string(year) + ".TXT";
     if (!fileExists(path)) {
       if (year <= 2024) {
-        if (error) *error = "missing game log " + path + ": run 'zephlin-data prepare' again";
+        if (error) *error = "missing game log " + path + ": run 'almanac prepare' again";
         return false;
       }
       break;
@@ -183,7 +183,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
   for (auto& p : post) {
     std::string path = gamelog + "/" + p.first;
     if (!fileExists(path)) {
-      if (error) *error = "missing post-season game log " + path + ": run 'zephlin-data prepare' again";
+      if (error) *error = "missing post-season game log " + path + ": run 'almanac prepare' again";
       return false;
     }
     if (!loadGameLog(path, p.second, 0, error)) return false;
@@ -334,7 +334,7 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     if (f.size() < 159) {
       if (error)
         *error = path + " line " + std::to_string(reader.line()) + ": " + std::to_string(f.size()) +
-                 " fields, a game log line has 161; run 'zephlin-data prepare' again";
+                 " fields, a game log line has 161; run 'almanac prepare' again";
       return false;
     }
     long date;
@@ -447,7 +447,7 @@ bool BaseballData::loadDatabankTeams(const std::string& dir, std::string* error)
                           "SHO",    "SV",   "IPouts", "HA",    "HRA", "BBA", "E",  "DP", "FP", "name", "teamIDretro"};
   for (const char* n : needed)
     if (!col.count(n)) {
-      if (error) *error = path + ": column " + n + " is missing; run 'zephlin-data prepare' again";
+      if (error) *error = path + ": column " + n + " is missing; run 'almanac prepare' again";
       return false;
     }
   const std::pair<int, const char*> columns[] = {

@@ -98,7 +98,7 @@ TEST(ClubTable, ShippedTeamListMatchesTheTable) {
   ASSERT_TRUE(in) << path;
   std::stringstream ss;
   ss << in.rdbuf();
-  EXPECT_EQ(ss.str(), t.teamListXml()) << path << " is stale: run 'bin/zephlin-data teams' and commit it";
+  EXPECT_EQ(ss.str(), t.teamListXml()) << path << " is stale: run 'bin/almanac teams' and commit it";
 
   auto doc = toolstest::parse(ss.str());
   const TiXmlElement* root = doc->RootElement();

@@ -34,7 +34,7 @@ e2e_start() {
   read -r -t 20 display <"$fifo" || e2e_fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$display"
-  (cd "$(dirname "$E2E_BIN")" && exec "$E2E_BIN") >"$E2E_ART/app.log" 2>&1 &
+  (cd "$E2E_ROOT/bin" && exec "$E2E_BIN") >"$E2E_ART/app.log" 2>&1 &
   E2E_APP_PID=$!
   # The window exists once xdotool can find it.
   for _ in $(seq 1 100); do

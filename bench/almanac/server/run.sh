@@ -10,7 +10,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$ROOT"
-TOOL="$ROOT/bin/almanac"
+TOOL=${ALMANAC:-$ROOT/bin/almanac}
 SOURCE="${SOURCE:-$ROOT/../shared/data}"
 CACHE="${CACHE:-$ROOT/build/data-cache}"
 DURATION="${DURATION:-10s}"

@@ -41,6 +41,8 @@ TEST(SeasonDocument, The1927YankeesWon110AndTheWorldSeries) {
   EXPECT_EQ(intAttr(s->FirstChildElement("postSeasonSeriesWins"), "LS"), 0);
   // The most wins in the league that year: the full bar.
   EXPECT_DOUBLE_EQ(realAttr(s->FirstChildElement("leagueComparison"), "W"), 1.0);
+  // 44 losses against the 103 of the league's worst club, written to four decimals.
+  EXPECT_EQ(attr(s->FirstChildElement("leagueComparison"), "L"), "0.4272");
   // The 1926 Yankees lost the World Series.
   EXPECT_EQ(intAttr(seasonOf(*doc, 1926)->FirstChildElement("postSeasonSeriesWins"), "WS"), 0);
 }

@@ -48,7 +48,8 @@ TEST(StandingsFile, OneFilePerSeasonListingEveryClubEveryDay) {
     EXPECT_EQ(intAttr(st, "divisionsAvailable"), year >= 1969 ? 1 : 0) << year;
     auto days = children(st, "day");
     ASSERT_FALSE(days.empty()) << year;
-    // Every day lists every club of the season once, ranked from 1.
+    // Every day lists every club of the season once, ranked from 1; clubs level share a rank and the next
+    // club's rank counts them all (1, 1, 3).
     size_t clubs = 0;
     int lastDate = 0;
     for (const TiXmlElement* day : days) {
@@ -60,9 +61,10 @@ TEST(StandingsFile, OneFilePerSeasonListingEveryClubEveryDay) {
         auto teams = children(lg->FirstChildElement("league"), "team");
         n += teams.size();
         int prev = 0;
-        for (const TiXmlElement* t : teams) {
-          int rank = intAttr(t, "rank");
-          EXPECT_TRUE(prev == 0 ? rank == 1 : rank >= prev) << year << " " << lastDate;
+        for (size_t i = 0; i < teams.size(); ++i) {
+          int rank = intAttr(teams[i], "rank");
+          EXPECT_TRUE(i == 0 ? rank == 1 : rank == prev || rank == static_cast<int>(i) + 1)
+              << year << " " << lastDate << " " << attr(teams[i], "id") << " rank " << rank << " after " << prev;
           prev = rank;
         }
       }

@@ -46,6 +46,32 @@ class onePass : public ofThread {
     }
   }
 };
+
+// The first run ignores the flag and ends only when let go; every later run loops until stopped.
+class lateFirstPass : public ofThread {
+ public:
+  ~lateFirstPass() override {
+    letGo = true;
+    waitForThread(true);
+    // The detached first run may still be on its way out of the object.
+    waitFor([&] { return firstEnded.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::atomic<int> starts{0};
+  std::atomic<bool> letGo{false}, firstEnded{false}, laterInside{false};
+
+ protected:
+  void threadedFunction() override {
+    if (++starts == 1) {
+      while (!letGo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      firstEnded = true;
+      return;
+    }
+    laterInside = true;
+    while (isThreadRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    laterInside = false;
+  }
+};
 }  // namespace
 
 TEST(OfThread, StartWhileRunningStartsNoSecondThread) {
@@ -97,4 +123,22 @@ TEST(OfThread, LockBlocksOrTries) {
   waiter.join();
   EXPECT_TRUE(acquired.load());
   s.waitForThread(true);
+}
+
+TEST(OfThread, AnOldRunEndingAfterARestartLeavesTheNewRunRunning) {
+  lateFirstPass t;
+  t.startThread(true, false);
+  ASSERT_TRUE(waitFor([&] { return t.starts.load() == 1; }));
+  t.stopThread(true);
+  t.startThread(true, false);
+  ASSERT_TRUE(waitFor([&] { return t.laterInside.load(); }));
+  t.letGo = true;
+  ASSERT_TRUE(waitFor([&] { return t.firstEnded.load(); }));
+  // Give the first run the moment it needs to leave after its function returned.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(t.isThreadRunning());
+  EXPECT_TRUE(t.laterInside.load());
+  t.stopThread(false);
+  t.waitForThread(true);
+  EXPECT_FALSE(t.laterInside.load());
 }

@@ -67,19 +67,7 @@ void teamCard::drawVerticalCard(bool highlight) {
   const int locationWidth = fonts->futuraMedium21.getStringWidth(t->location);
   fonts->futuraMedium21.drawString(t->location, static_cast<int>(width / 2 - locationWidth / 2), 245);
 
-  const int nameWidth = fonts->futuraBold36.getStringWidth(t->name);
-  const std::string name = ofxKolmoToUpper(t->name);
-  const int limit = teamLayout::verticalNameLimit(width);
-  if (nameWidth > limit) {
-    const float k = teamLayout::nameScale(nameWidth, limit);
-    ofPushMatrix();
-    ofTranslate(width / 2, 275);
-    ofScale(k, k);
-    fonts->futuraBold36.drawString(name, -nameWidth / 2, 0);
-    ofPopMatrix();
-  } else {
-    fonts->futuraBold36.drawString(name, static_cast<int>(width / 2 - nameWidth / 2.0f), 275);
-  }
+  drawNameToFit(fonts->futuraBold36, t->name, static_cast<int>(width / 2), 275, teamLayout::verticalNameLimit(width));
   ofPopMatrix();
 }
 
@@ -93,18 +81,7 @@ void teamCard::drawHorizontalCard(bool highlight) {
   const int locationWidth = fonts->futuraBold24.getStringWidth(t->location);
   fonts->futuraBold24.drawString(t->location, -(locationWidth / 2), -lineHeight);
 
-  const int nameWidth = fonts->futuraBold42.getStringWidth(t->name);
-  const std::string name = ofxKolmoToUpper(t->name);
-  const int limit = teamLayout::horizontalNameLimit(height);
-  if (nameWidth > limit) {
-    const float k = teamLayout::nameScale(nameWidth, limit);
-    ofPushMatrix();
-    ofScale(k, k);
-    fonts->futuraBold42.drawString(name, -nameWidth / 2, 35 - lineHeight);
-    ofPopMatrix();
-  } else {
-    fonts->futuraBold42.drawString(name, -nameWidth / 2, 35 - lineHeight);
-  }
+  drawNameToFit(fonts->futuraBold42, t->name, 0, 35 - lineHeight, teamLayout::horizontalNameLimit(height));
 }
 
 void teamCard::drawCircle(bool highlight) {
@@ -141,18 +118,20 @@ void teamCard::drawCircleSelected(bool highlight) {
   const int locationWidth = fonts->futuraMedium21.getStringWidth(t->location);
   fonts->futuraMedium21.drawString(t->location, -(locationWidth / 2), 175 - R);
 
-  const int nameWidth = fonts->futuraBold36.getStringWidth(t->name);
-  const std::string name = ofxKolmoToUpper(t->name);
   const float lineY = 175 - R + fonts->futuraBold36.getLineHeight() / 2 + 5;
-  const int limit = teamLayout::selectedNameLimit(R);
-  if (nameWidth > limit) {
-    const float k = teamLayout::nameScale(nameWidth, limit);
-    ofPushMatrix();
-    ofTranslate(0, lineY);
+  drawNameToFit(fonts->futuraBold36, t->name, 0, lineY, teamLayout::selectedNameLimit(R));
+}
+
+void teamCard::drawNameToFit(ofxFreeType2& font, const std::string& name, float x, float y, int limit) {
+  // Measured as drawn: capitals are wider than the mixed-case name of the record.
+  const std::string text = ofxKolmoToUpper(name);
+  const int textWidth = font.getStringWidth(text);
+  ofPushMatrix();
+  ofTranslate(x, y);
+  if (textWidth > limit) {
+    const float k = teamLayout::nameScale(textWidth, limit);
     ofScale(k, k);
-    fonts->futuraBold36.drawString(name, -nameWidth / 2, 0);
-    ofPopMatrix();
-  } else {
-    fonts->futuraBold36.drawString(name, -nameWidth / 2, static_cast<int>(lineY));
   }
+  font.drawString(text, -textWidth / 2, 0);
+  ofPopMatrix();
 }

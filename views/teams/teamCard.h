@@ -1,11 +1,14 @@
 // One franchise of the team screen, drawn as an upright or a lying card, a small circle or the enlarged
 // circle of the selected team; the sub-views move it with tweens and choose how it draws.
 #pragma once
+#include <string>
+
 #include "ofxKolmoAnimatedObject.h"
 
 class selectATeamData;
 class imageManager;
 class fontManager;
+class ofxFreeType2;
 struct team;
 
 class teamCard : public ofxKolmoAnimatedObject {
@@ -34,6 +37,9 @@ class teamCard : public ofxKolmoAnimatedObject {
  private:
   // The card's team, or null when the list no longer holds it.
   const team* record() const;
+  // Draws the name in capitals centred on x with its baseline at y, shrunk about that point when the capitals
+  // are wider than the limit.
+  void drawNameToFit(ofxFreeType2& font, const std::string& name, float x, float y, int limit);
 
   int view = verticalCard;
   selectATeamData* teamList = nullptr;

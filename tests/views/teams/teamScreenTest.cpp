@@ -675,12 +675,16 @@ TEST_F(CardDrawing, AWideNameShrinksToItsCardAndAShortOneKeepsItsSize) {
     SCOPED_TRACE(testing::Message() << "view " << v.view);
     teamCard card = cardFor(0, v.view, 1, v.rotation);
     int left = 0, right = 0;
-    t.name = "WWWWWWWWWWWWWWWWWWWW";
-    const Pixels wide = drawn(card, false);
-    wide.savePng(artifactsDir() + "/teams-card-wide-name-" + std::to_string(v.view) + ".png");
-    whiteSpan(wide, v.bandLeft, v.bandRight, v.bandTop, v.bandBottom, left, right);
-    EXPECT_NEAR(right - left + 1, v.limit, 6) << left << ".." << right;
-    EXPECT_NEAR((left + right) / 2.0, 512, 4) << "centred";
+    // The records hold mixed case and the cards draw capitals: both shrink to the same width.
+    for (const char* wideName : {"WWWWWWWWWWWWWWWWWWWW", "Wwwwwwwwwwwwwwwwwwww"}) {
+      SCOPED_TRACE(wideName);
+      t.name = wideName;
+      const Pixels wide = drawn(card, false);
+      wide.savePng(artifactsDir() + "/teams-card-wide-name-" + std::to_string(v.view) + ".png");
+      whiteSpan(wide, v.bandLeft, v.bandRight, v.bandTop, v.bandBottom, left, right);
+      EXPECT_NEAR(right - left + 1, v.limit, 6) << left << ".." << right;
+      EXPECT_NEAR((left + right) / 2.0, 512, 4) << "centred";
+    }
     t.name = "OX";
     whiteSpan(drawn(card, false), v.bandLeft, v.bandRight, v.bandTop, v.bandBottom, left, right);
     EXPECT_LT(right - left + 1, v.limit / 2) << "a short name keeps its size";

@@ -80,6 +80,27 @@ void MapProjection::project(double lat, double lon, double& x, double& y) const 
   correct(x, y);
 }
 
+void MapProjection::fitSimilarity(const std::vector<MapCode>& codes) {
+  // Normal equations of x = a u - b v + tx, y = -b u - a v + ty over every code.
+  std::vector<double> A(16, 0.0), rhs(4, 0.0);
+  for (const MapCode& c : codes) {
+    double u, v;
+    conic(c.lat, c.lon, u, v);
+    const double rows[2][4] = {{u, -v, 1, 0}, {-v, -u, 0, 1}};
+    const double t[2] = {c.x, c.y};
+    for (int r = 0; r < 2; ++r)
+      for (int i = 0; i < 4; ++i) {
+        rhs[i] += rows[r][i] * t[r];
+        for (int j = 0; j < 4; ++j) A[i * 4 + j] += rows[r][i] * rows[r][j];
+      }
+  }
+  std::vector<double> s = solve(A, rhs);
+  a = s[0];
+  b = s[1];
+  tx = s[2];
+  ty = s[3];
+}
+
 void MapProjection::fit(const std::vector<MapCode>& codes, double lambda) {
   srcX.clear();
   // 1. The conic's parallels and meridian, and the similarity, by least squares over every code.
@@ -91,23 +112,7 @@ void MapProjection::fit(const std::vector<MapCode>& codes, double lambda) {
         lon0 = l0;
         lat1 = s1;
         lat2 = s2;
-        std::vector<double> A(16, 0.0), rhs(4, 0.0);
-        for (const MapCode& c : codes) {
-          double u, v;
-          conic(c.lat, c.lon, u, v);
-          const double rows[2][4] = {{u, -v, 1, 0}, {-v, -u, 0, 1}};
-          const double t[2] = {c.x, c.y};
-          for (int r = 0; r < 2; ++r)
-            for (int i = 0; i < 4; ++i) {
-              rhs[i] += rows[r][i] * t[r];
-              for (int j = 0; j < 4; ++j) A[i * 4 + j] += rows[r][i] * rows[r][j];
-            }
-        }
-        std::vector<double> s = solve(A, rhs);
-        a = s[0];
-        b = s[1];
-        tx = s[2];
-        ty = s[3];
+        fitSimilarity(codes);
         double err = 0;
         for (const MapCode& c : codes) {
           double x, y;
@@ -124,25 +129,7 @@ void MapProjection::fit(const std::vector<MapCode>& codes, double lambda) {
   lon0 = best[0];
   lat1 = best[1];
   lat2 = best[2];
-  {
-    std::vector<double> A(16, 0.0), rhs(4, 0.0);
-    for (const MapCode& c : codes) {
-      double u, v;
-      conic(c.lat, c.lon, u, v);
-      const double rows[2][4] = {{u, -v, 1, 0}, {-v, -u, 0, 1}};
-      const double t[2] = {c.x, c.y};
-      for (int r = 0; r < 2; ++r)
-        for (int i = 0; i < 4; ++i) {
-          rhs[i] += rows[r][i] * t[r];
-          for (int j = 0; j < 4; ++j) A[i * 4 + j] += rows[r][i] * rows[r][j];
-        }
-    }
-    std::vector<double> s = solve(A, rhs);
-    a = s[0];
-    b = s[1];
-    tx = s[2];
-    ty = s[3];
-  }
+  fitSimilarity(codes);
 
   // 2. Each city's target: the nearest point of its circles' footprint (their positions and the segments
   //    between them), since a city with several franchises has them side by side.

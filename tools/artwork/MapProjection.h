@@ -25,6 +25,8 @@ class MapProjection {
   std::string describe() const;
 
  private:
+  // The similarity (a, b, tx, ty) by least squares over the codes, for the conic as it stands.
+  void fitSimilarity(const std::vector<MapCode>& codes);
   void conic(double lat, double lon, double& u, double& v) const;
   void correct(double& x, double& y) const;
   double lon0 = -96, lat1 = 33, lat2 = 45, lat0 = 39;

@@ -4,6 +4,7 @@
 // land, drawn in a quieter colour) and lakes.txt, each in GMT's multi-segment text form. The fit is printed as a table.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -14,35 +15,59 @@
 #include "Font.h"
 #include "MapProjection.h"
 #include "Palette.h"
+#include "teamMapTable.h"
 
 namespace {
 const int kW = 1969, kH = 1477;
 
-// Each code of the team list's map table with the city of its ballpark.
-const std::vector<MapCode> kCodes = {
-    {"CAL", 170, 790, "Anaheim", 33.80, -117.88},         {"ANA", 240, 790, "Anaheim", 33.80, -117.88},
-    {"LAA", 310, 790, "Anaheim", 33.80, -117.88},         {"KC1", 1015, 625, "Kansas City", 39.10, -94.58},
-    {"KCA", 1085, 625, "Kansas City", 39.10, -94.58},     {"OAK", 200, 535, "Oakland", 37.80, -122.27},
-    {"PHA", 1645, 455, "Philadelphia", 39.95, -75.17},    {"PHI", 1720, 495, "Philadelphia", 39.95, -75.17},
-    {"TOR", 1485, 370, "Toronto", 43.65, -79.38},         {"MLN", 1245, 385, "Milwaukee", 43.04, -87.91},
-    {"MIL", 1310, 385, "Milwaukee", 43.04, -87.91},       {"SLA", 1160, 655, "St. Louis", 38.63, -90.20},
-    {"SLN", 1235, 655, "St. Louis", 38.63, -90.20},       {"HOC", 1000, 1020, "Houston", 29.76, -95.37},
-    {"HOU", 1080, 1020, "Houston", 29.76, -95.37},        {"ARI", 525, 835, "Phoenix", 33.45, -112.07},
-    {"LAN", 245, 720, "Los Angeles", 34.07, -118.24},     {"MON", 1595, 245, "Montreal", 45.50, -73.57},
-    {"SFN", 135, 500, "San Francisco", 37.77, -122.42},   {"CLE", 1480, 480, "Cleveland", 41.50, -81.69},
-    {"SE1", 210, 140, "Seattle", 47.61, -122.33},         {"SEA", 280, 140, "Seattle", 47.61, -122.33},
-    {"FLO", 1655, 1090, "Miami", 25.78, -80.22},          {"WAS", 1685, 595, "Washington", 38.90, -77.04},
-    {"WS1", 1535, 595, "Washington", 38.90, -77.04},      {"WS2", 1610, 595, "Washington", 38.90, -77.04},
-    {"BAL", 1660, 525, "Baltimore", 39.29, -76.61},       {"SDN", 375, 810, "San Diego", 32.72, -117.16},
-    {"PIT", 1560, 495, "Pittsburgh", 40.44, -80.00},      {"TEX", 975, 915, "Arlington", 32.74, -97.11},
-    {"TBA", 1535, 1020, "St. Petersburg", 27.77, -82.64}, {"BOS", 1785, 385, "Boston", 42.36, -71.06},
-    {"BSN", 1760, 310, "Boston", 42.36, -71.06},          {"CIN", 1425, 595, "Cincinnati", 39.10, -84.51},
-    {"COL", 745, 575, "Denver", 39.74, -104.99},          {"DET", 1435, 425, "Detroit", 42.33, -83.05},
-    {"MIN", 1135, 375, "Minneapolis", 44.98, -93.27},     {"CHA", 1345, 480, "Chicago", 41.83, -87.63},
-    {"CHN", 1275, 475, "Chicago", 41.83, -87.63},         {"ATL", 1445, 735, "Atlanta", 33.75, -84.39},
-    {"NYA", 1720, 405, "New York", 40.75, -73.95},        {"NYN", 1770, 450, "New York", 40.75, -73.95},
-    {"NY1", 1840, 450, "New York", 40.75, -73.95},        {"BRO", 1910, 450, "New York", 40.75, -73.95},
+// The city of the ballpark each code of the map table stands for.
+struct CodeCity {
+  const char* code;
+  const char* city;
+  double lat, lon;
 };
+const CodeCity kCities[] = {
+    {"CAL", "Anaheim", 33.80, -117.88},       {"ANA", "Anaheim", 33.80, -117.88},
+    {"LAA", "Anaheim", 33.80, -117.88},       {"KC1", "Kansas City", 39.10, -94.58},
+    {"KCA", "Kansas City", 39.10, -94.58},    {"OAK", "Oakland", 37.80, -122.27},
+    {"PHA", "Philadelphia", 39.95, -75.17},   {"PHI", "Philadelphia", 39.95, -75.17},
+    {"TOR", "Toronto", 43.65, -79.38},        {"MLN", "Milwaukee", 43.04, -87.91},
+    {"MIL", "Milwaukee", 43.04, -87.91},      {"SLA", "St. Louis", 38.63, -90.20},
+    {"SLN", "St. Louis", 38.63, -90.20},      {"HOC", "Houston", 29.76, -95.37},
+    {"HOU", "Houston", 29.76, -95.37},        {"ARI", "Phoenix", 33.45, -112.07},
+    {"LAN", "Los Angeles", 34.07, -118.24},   {"MON", "Montreal", 45.50, -73.57},
+    {"SFN", "San Francisco", 37.77, -122.42}, {"CLE", "Cleveland", 41.50, -81.69},
+    {"SE1", "Seattle", 47.61, -122.33},       {"SEA", "Seattle", 47.61, -122.33},
+    {"FLO", "Miami", 25.78, -80.22},          {"WAS", "Washington", 38.90, -77.04},
+    {"WS1", "Washington", 38.90, -77.04},     {"WS2", "Washington", 38.90, -77.04},
+    {"BAL", "Baltimore", 39.29, -76.61},      {"SDN", "San Diego", 32.72, -117.16},
+    {"PIT", "Pittsburgh", 40.44, -80.00},     {"TEX", "Arlington", 32.74, -97.11},
+    {"TBA", "St. Petersburg", 27.77, -82.64}, {"BOS", "Boston", 42.36, -71.06},
+    {"BSN", "Boston", 42.36, -71.06},         {"CIN", "Cincinnati", 39.10, -84.51},
+    {"COL", "Denver", 39.74, -104.99},        {"DET", "Detroit", 42.33, -83.05},
+    {"MIN", "Minneapolis", 44.98, -93.27},    {"CHA", "Chicago", 41.83, -87.63},
+    {"CHN", "Chicago", 41.83, -87.63},        {"ATL", "Atlanta", 33.75, -84.39},
+    {"NYA", "New York", 40.75, -73.95},       {"NYN", "New York", 40.75, -73.95},
+    {"NY1", "New York", 40.75, -73.95},       {"BRO", "New York", 40.75, -73.95},
+};
+
+// The map table's codes at their positions, each with its city; a code without a city stops the program.
+std::vector<MapCode> mapCodes() {
+  std::vector<MapCode> codes;
+  for (const teamMapTable::position& p : teamMapTable::positions) {
+    const CodeCity* found = nullptr;
+    for (const CodeCity& c : kCities)
+      if (std::string(c.code) == p.code) found = &c;
+    if (!found) {
+      std::fprintf(stderr, "The map table's code %s has no city in mapMain.cpp's kCities; add its ballpark's city\n",
+                   p.code);
+      std::exit(1);
+    }
+    codes.push_back({p.code, static_cast<double>(p.x), static_cast<double>(p.y), found->city, found->lat, found->lon});
+  }
+  return codes;
+}
+const std::vector<MapCode> kCodes = mapCodes();
 const double kLambda = 0.02;
 
 struct Ring {

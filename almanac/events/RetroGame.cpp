@@ -1,55 +1,17 @@
 #include "RetroGame.h"
 
+#include "XmlText.h"
+
 #include <array>
 #include <map>
 
 namespace {
 
-// Length of the UTF-8 sequence starting at s[i], 0 when it is not valid UTF-8.
-size_t utf8Length(const std::string& s, size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  return n;
-}
-
-// Appends text as an attribute value. Bytes that are not UTF-8 are taken as Latin-1, the other encoding found
-// in the files, so that the document stays well-formed; control characters are dropped.
-void appendEscaped(std::string& out, const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '&': out += "&amp;"; continue;
-      case '<': out += "&lt;"; continue;
-      case '>': out += "&gt;"; continue;
-      case '"': out += "&quot;"; continue;
-      case '\'': out += "&apos;"; continue;
-      default: break;
-    }
-    if (u < 0x20) continue;
-    if (u < 0x80) {
-      out += c;
-      continue;
-    }
-    size_t n = utf8Length(text, i);
-    if (n) {
-      out.append(text, i, n);
-      i += n - 1;
-    } else {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-}
-
 void attribute(std::string& out, const char* name, const std::string& value) {
   out += ' ';
   out += name;
   out += "=\"";
-  appendEscaped(out, value);
+  XmlText::append(out, value);
   out += '"';
 }
 

@@ -67,6 +67,8 @@ TEST(XmlText, EscapesMarkupAndDropsControlBytes) {
                                         5)),
             "ab\tc");
   EXPECT_EQ(XmlText::escape("Jos\xC3\xA9"), "Jos\xC3\xA9");
+  // A byte that is not UTF-8 is Latin-1: the document stays well-formed.
+  EXPECT_EQ(XmlText::escape("Jos\xE9"), "Jos\xC3\xA9");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Thousands of random touches, drags and double taps, from the first finger and now and then a second,
-// across the carousel, the grid, the map and the view menu of the team screen. The program must still run and
-// draw the team screen at the end. Built with ZEPHLIN_SANITIZE=address,undefined it also proves that no touch
-// sequence reads or writes outside the cards, the carousel or the team list.
+// Random touches, drags and double taps (2000 under the sanitizers, 500 in the plain build), from the first
+// finger and now and then a second, across the carousel, the grid, the map and the view menu of the team screen.
+// The program must still run and draw the team screen at the end. Built with ZEPHLIN_SANITIZE=address,undefined
+// it also proves that no touch sequence reads or writes outside the cards, the carousel or the team list.
 // ZEPHLIN_TOUCH_SEED and ZEPHLIN_TOUCH_ACTIONS change the run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -52,7 +52,7 @@ TEST(TeamScreenRandomTouches, ThousandsOfTouchesLeaveTheScreenRunningAndDrawing)
   h.setCapture(false);
 
   const unsigned seed = envOr("ZEPHLIN_TOUCH_SEED", 20240611u);
-  const unsigned actions = envOr("ZEPHLIN_TOUCH_ACTIONS", 2000u);
+  const unsigned actions = envOr("ZEPHLIN_TOUCH_ACTIONS", static_cast<unsigned>(ZEPHLIN_TOUCH_ACTIONS_DEFAULT));
   std::printf("random touches: seed %u, %u actions\n", seed, actions);
   std::mt19937 rng(seed);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

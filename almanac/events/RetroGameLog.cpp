@@ -1,5 +1,7 @@
 #include "RetroGameLog.h"
 
+#include "GameLogField.h"
+
 #include "RetroCsv.h"
 
 #include <fstream>
@@ -35,16 +37,16 @@ bool RetroGameLog::read(const std::string& path, std::vector<Score>& scores, std
 
 void RetroGameLog::readText(const std::string& text, const std::string& fileName, std::vector<Score>& scores,
                             std::vector<RetroProblem>& problems) {
-  // Fields used (1-based): 1 date yyyymmdd, 2 game number, 4 visiting team, 7 home team, 10-11 scores.
+  using F = GameLogField;
   RetroCsv::forEachLine(text, [&](const std::vector<std::string_view>& f, int lineNo) {
     Score s;
-    if (f.size() < 11 || f[0].size() != 8 || f[1].size() != 1 || f[6].size() != 3 || !toInt(f[9], s.awayRuns) ||
-        !toInt(f[10], s.homeRuns)) {
+    if (f.size() <= static_cast<size_t>(F::Score[1]) || f[F::Date].size() != 8 || f[F::Number].size() != 1 ||
+        f[F::Team[1]].size() != 3 || !toInt(f[F::Score[0]], s.awayRuns) || !toInt(f[F::Score[1]], s.homeRuns)) {
       problems.push_back({"", fileName, lineNo, "cannot read the game-log line (date, number, teams, score)"});
       return;
     }
     s.gameId.reserve(12);
-    s.gameId.append(f[6]).append(f[0]).append(f[1]);
+    s.gameId.append(f[F::Team[1]]).append(f[F::Date]).append(f[F::Number]);
     scores.push_back(std::move(s));
   });
 }

@@ -1,6 +1,7 @@
 #include "BaseballData.h"
 
 #include "CsvReader.h"
+#include "GameLogField.h"
 #include "SeasonStandings.h"
 
 #include <algorithm>
@@ -326,19 +327,16 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
   CsvReader reader(text);
   std::vector<std::string_view> f;
   f.reserve(170);
-  // Offsets of a side's batting, pitching and fielding lines in the record.
-  const int offense[2] = {21, 49};
-  const int pitching[2] = {38, 66};
-  const int defense[2] = {43, 71};
+  using F = GameLogField;
   while (reader.next(f)) {
-    if (f.size() < 159) {
+    if (f.size() < static_cast<size_t>(F::MinFields)) {
       if (error)
         *error = path + " line " + std::to_string(reader.line()) + ": " + std::to_string(f.size()) +
                  " fields, a game log line has 161; run 'almanac prepare' again";
       return false;
     }
     long date;
-    if (!toInt(f[0], date) || date < 18710101 || date > 21001231) {
+    if (!toInt(f[F::Date], date) || date < 18710101 || date > 21001231) {
       if (error) *error = path + " line " + std::to_string(reader.line()) + ": bad date";
       return false;
     }
@@ -346,29 +344,30 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     if (kind == Regular && gameYear != year) continue;
     Game g;
     g.date = static_cast<int>(date);
-    g.number = f[1].empty() ? '0' : f[1][0];
-    int dow = dayOfWeekIndex(f[2]);
+    g.number = f[F::Number].empty() ? '0' : f[F::Number][0];
+    int dow = dayOfWeekIndex(f[F::DayOfWeek]);
     g.dayOfWeek = static_cast<uint8_t>(dow < 0 ? 0 : dow);
     g.kind = kind;
-    g.forfeit = f[14].empty() ? 0 : f[14][0];
+    g.forfeit = f[F::Forfeit].empty() ? 0 : f[F::Forfeit][0];
     for (int side = 0; side < 2; ++side) {
-      std::string code(f[side == 0 ? 3 : 6]);
-      std::string league(f[side == 0 ? 4 : 7]);
+      std::string code(f[F::Team[side]]);
+      std::string league(f[F::League[side]]);
       g.team[side] = teamSeasonFor(code, gameYear, league);
-      g.runs[side] = static_cast<int>(intOr(f[side == 0 ? 9 : 10], 0));
+      g.runs[side] = static_cast<int>(intOr(f[F::Score[side]], 0));
     }
-    auto pk = parkIndex_.find(std::string(f[16]));
-    if (pk == parkIndex_.end() && !f[16].empty()) {
-      parkIndex_.emplace(std::string(f[16]), static_cast<int>(parks_.size()));
-      parks_.push_back({std::string(f[16]), ""});
-      pk = parkIndex_.find(std::string(f[16]));
+    const std::string_view park = f[F::Park];
+    auto pk = parkIndex_.find(std::string(park));
+    if (pk == parkIndex_.end() && !park.empty()) {
+      parkIndex_.emplace(std::string(park), static_cast<int>(parks_.size()));
+      parks_.push_back({std::string(park), ""});
+      pk = parkIndex_.find(std::string(park));
     }
     g.park = pk == parkIndex_.end() ? -1 : pk->second;
-    g.startingPitcher[0] = playerFor(f[101], f[102]);
-    g.startingPitcher[1] = playerFor(f[103], f[104]);
+    for (int side = 0; side < 2; ++side)
+      g.startingPitcher[side] = playerFor(f[F::StartingPitcherId[side]], f[F::StartingPitcherId[side] + 1]);
     for (int side = 0; side < 2; ++side)
       for (int i = 0; i < 9; ++i) {
-        int base = (side == 0 ? 105 : 132) + 3 * i;
+        int base = F::FirstStarterId[side] + 3 * i;
         g.starters[side][i] = playerFor(f[base], f[base + 1]);
       }
 
@@ -384,7 +383,7 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
           else
             t.blank |= 1u << stat;
         };
-        int o = offense[side], p = pitching[side], d = defense[side];
+        int o = F::Batting[side], p = F::Pitching[side], d = F::Fielding[side];
         add(AB, f[o + 0]);
         add(H, f[o + 1]);
         add(DBL, f[o + 2]);
@@ -400,7 +399,7 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
         add(IPouts, f[d + 0]);
         add(E, f[d + 2]);
         add(DP, f[d + 4]);
-        int oo = offense[other];
+        int oo = F::Batting[other];
         add(HA, f[oo + 1]);
         add(HRA, f[oo + 4]);
         add(BBA, f[oo + 9]);
@@ -413,7 +412,7 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
         int w = g.winner();
         if (w == side + 1) {
           t.v[W] += 1;
-          if (!f[97].empty()) t.v[SV] += 1;
+          if (!f[F::SavingPitcherId].empty()) t.v[SV] += 1;
         } else if (w == other + 1) {
           t.v[L] += 1;
         }

@@ -1,6 +1,7 @@
 #include "ToolsTestSupport.h"
 
 #include "CsvReader.h"
+#include "GameLogField.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -123,9 +124,9 @@ TEST(StandingsFile, ADayOf1995MatchesTheGameLog) {
   CsvReader reader(text);
   std::vector<std::string_view> f;
   while (reader.next(f)) {
-    if (std::stoi(std::string(f[0])) > date) continue;
-    int vs = std::stoi(std::string(f[9])), hs = std::stoi(std::string(f[10]));
-    std::string v(f[3]), h(f[6]);
+    if (std::stoi(std::string(f[GameLogField::Date])) > date) continue;
+    int vs = std::stoi(std::string(f[GameLogField::Score[0]])), hs = std::stoi(std::string(f[GameLogField::Score[1]]));
+    std::string v(f[GameLogField::Team[0]]), h(f[GameLogField::Team[1]]);
     if (vs > hs) ++record[v].first, ++record[h].second;
     if (hs > vs) ++record[h].first, ++record[v].second;
   }

@@ -2,7 +2,7 @@
 
 #include "GameLogField.h"
 
-#include "RetroCsv.h"
+#include "CsvReader.h"
 
 #include <fstream>
 #include <sstream>
@@ -38,15 +38,18 @@ bool RetroGameLog::read(const std::string& path, std::vector<Score>& scores, std
 void RetroGameLog::readText(const std::string& text, const std::string& fileName, std::vector<Score>& scores,
                             std::vector<RetroProblem>& problems) {
   using F = GameLogField;
-  RetroCsv::forEachLine(text, [&](const std::vector<std::string_view>& f, int lineNo) {
+  CsvReader reader(text);
+  std::vector<std::string_view> f;
+  while (reader.next(f)) {
+    const int lineNo = reader.line();
     Score s;
     if (f.size() <= static_cast<size_t>(F::Score[1]) || f[F::Date].size() != 8 || f[F::Number].size() != 1 ||
         f[F::Team[1]].size() != 3 || !toInt(f[F::Score[0]], s.awayRuns) || !toInt(f[F::Score[1]], s.homeRuns)) {
       problems.push_back({"", fileName, lineNo, "cannot read the game-log line (date, number, teams, score)"});
-      return;
+      continue;
     }
     s.gameId.reserve(12);
     s.gameId.append(f[F::Team[1]]).append(f[F::Date]).append(f[F::Number]);
     scores.push_back(std::move(s));
-  });
+  }
 }

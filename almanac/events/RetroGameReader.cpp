@@ -1,7 +1,7 @@
 #include "RetroGameReader.h"
 
 #include "PlayNarrator.h"
-#include "RetroCsv.h"
+#include "CsvReader.h"
 #include "RetroPlay.h"
 #include "RetroRoster.h"
 
@@ -311,19 +311,11 @@ void Replay::record(const std::vector<std::string_view>& f) {
 }
 
 RetroGame Replay::run(std::string_view text) {
+  const int firstLine = line_;
+  CsvReader reader(text);
   std::vector<std::string_view> fields;
-  size_t pos = 0;
-  bool first = true;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!first) ++line_;
-    first = false;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    RetroCsv::split(line, fields);
+  while (reader.next(fields)) {
+    line_ = firstLine + reader.line() - 1;
     record(fields);
   }
   if (!sawId_) problem("no id record");

@@ -1,6 +1,6 @@
 #include "RetroRoster.h"
 
-#include "RetroCsv.h"
+#include "CsvReader.h"
 
 #include <fstream>
 #include <sstream>
@@ -27,13 +27,15 @@ bool RetroRoster::addFile(const std::string& path, std::vector<RetroProblem>& pr
 }
 
 void RetroRoster::addText(const std::string& text, const std::string& fileName, std::vector<RetroProblem>& problems) {
-  RetroCsv::forEachLine(text, [&](const std::vector<std::string_view>& fields, int lineNo) {
+  CsvReader reader(text);
+  std::vector<std::string_view> fields;
+  while (reader.next(fields)) {
     if (fields.size() < 3 || fields[0].empty()) {
-      problems.push_back({"", fileName, lineNo, "not a roster line (id, last name, first name, ...)"});
-      return;
+      problems.push_back({"", fileName, reader.line(), "not a roster line (id, last name, first name, ...)"});
+      continue;
     }
     add(std::string(fields[0]), std::string(fields[2]), std::string(fields[1]));
-  });
+  }
 }
 
 void RetroRoster::add(const std::string& id, const std::string& first, const std::string& last) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GlWindow.h"
 #include "fontManager.h"
 #include "ofGLES.h"
 #include "ofGraphics.h"
@@ -54,18 +55,7 @@ std::vector<Face> table() {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 300;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(1024, 768, 0, SDL_OPENGL)) {
-    std::fprintf(stderr, "textBench: no GL window: %s (try SDL_VIDEODRIVER=offscreen)\n", SDL_GetError());
-    return 1;
-  }
-  ofSetDataPathRoot(std::string(ZEPHLIN_SOURCE_DIR) + "/bin/data/");
-  glViewport(0, 0, 1024, 768);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrthof(0, 1024, 768, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  GlWindow::open();
 
   std::printf("%-30s %6s %9s %9s %9s %9s\n", "measured (ms)", "runs", "mean", "median", "p95", "p99");
   // The real start-up: the singleton's constructor, first and only time, with a cold FreeType.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GlWindow.h"
 #include "fontManager.h"
 #include "ofGLES.h"
 #include "ofGraphics.h"
@@ -77,22 +78,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: textSpecimen OUT.png [MEDIUM BOLD DISPLAY]\n");
     return 2;
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !SDL_SetVideoMode(W, H, 0, SDL_OPENGL)) {
-    std::fprintf(stderr, "textSpecimen: no GL window: %s\n", SDL_GetError());
-    return 1;
-  }
-  ofSetDataPathRoot(std::string(ZEPHLIN_SOURCE_DIR) + "/bin/data/");
+  GlWindow::open();
   const std::string medium = argc > 4 ? argv[2] : fontManager::MEDIUM_FACE;
   const std::string bold = argc > 4 ? argv[3] : fontManager::BOLD_FACE;
   const std::string display = argc > 4 ? argv[4] : fontManager::DISPLAY_FACE;
 
-  glViewport(0, 0, W, H);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrthof(0, W, H, 0, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
   glClearColor(0.86f, 0.86f, 0.86f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
 

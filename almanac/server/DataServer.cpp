@@ -40,6 +40,7 @@ constexpr long long kMaxDiscardedBody = 64 * 1024;
 // Pipelined answers given in one go before other connections get their turn.
 constexpr int kAnswersPerTurn = 32;
 constexpr auto kLinger = std::chrono::seconds(2);
+constexpr size_t kMaxLingerBytes = 1 << 20;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
 
 // Whether an If-None-Match header names this validator (a list, or "*").
@@ -145,6 +146,7 @@ struct DataServer::Impl {
     long long bodyLeft = 0;
     std::string head;
     size_t headSent = 0;
+    size_t lingered = 0;
     std::shared_ptr<const Document> doc;
     const char* body = nullptr;
     size_t bodyLength = 0, bodySent = 0;
@@ -331,7 +333,10 @@ void DataServer::Impl::Loop::readSome(Conn& c) {
   if (room == 0) return;
   ssize_t n = ::recv(c.fd, scratch, room, 0);
   if (n > 0) {
-    if (c.state != Conn::Lingering) c.in.append(scratch, static_cast<size_t>(n));
+    if (c.state != Conn::Lingering)
+      c.in.append(scratch, static_cast<size_t>(n));
+    else if ((c.lingered += static_cast<size_t>(n)) > kMaxLingerBytes)
+      c.closed = true;  // a client that keeps sending after its answer is not waited for
     return;
   }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;

@@ -130,12 +130,17 @@ bool HttpRequest::parseRequestLine(std::string_view line) {
     size_t slash = target.find('/', target.find("//") + 2);
     target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
   }
-  if (target.empty() || (target[0] != '/' && target != "*")) {
+  method.assign(m);
+  // Other methods are refused whatever their target (CONNECT names a host, OPTIONS may name "*").
+  if (method != "GET" && method != "HEAD") {
+    path.assign(target);
+    return true;
+  }
+  if (target.empty() || target[0] != '/') {
     fail(400, "the request target is not a path");
     return false;
   }
   size_t q = target.find('?');
-  method.assign(m);
   path.assign(target.substr(0, q));
   return true;
 }

@@ -199,6 +199,7 @@ struct DataServer::Impl {
   Options options;
   int listenFd = -1;
   int reserveFd = -1;  // given up when the process runs out of descriptors, to refuse a client cleanly
+  std::mutex reserveMutex;
   std::vector<std::unique_ptr<Loop>> loops;
   std::atomic<bool> stopping{false};
   std::atomic<int> connections{0};
@@ -281,14 +282,17 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
   for (int i = 0; i < 64; ++i) {
     int fd = ::accept4(impl->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
-      if ((errno == EMFILE || errno == ENFILE) && impl->reserveFd >= 0) {
+      if (errno == EMFILE || errno == ENFILE) {
         // Out of descriptors: take the client with the reserve and close it at once, so that the
         // listening socket does not stay ready forever.
-        ::close(impl->reserveFd);
-        int refused = ::accept4(impl->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (refused >= 0) ::close(refused);
-        impl->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        continue;
+        std::lock_guard<std::mutex> reserve(impl->reserveMutex);
+        if (impl->reserveFd >= 0) {
+          ::close(impl->reserveFd);
+          int refused = ::accept4(impl->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+          if (refused >= 0) ::close(refused);
+          impl->reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+          continue;
+        }
       }
       return;  // EAGAIN: another loop took it, or none left
     }

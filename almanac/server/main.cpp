@@ -6,6 +6,7 @@
 #include "DocumentStore.h"
 #include "PlayByPlay.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -93,10 +94,12 @@ bool parseArgs(int argc, char** argv, Options& o) {
         return false;
       }
     } else if (a == "--threads") {
-      if (!value(v) || !parseInt(v, 1, 64, o.threads)) {
-        std::fprintf(stderr, "almanac: --threads takes a number from 1 to 64\n");
+      // Still takes the old thread-per-connection counts (128); past 64 loops there is nothing to gain.
+      if (!value(v) || !parseInt(v, 1, 4096, o.threads)) {
+        std::fprintf(stderr, "almanac: --threads takes a number from 1 to 4096\n");
         return false;
       }
+      o.threads = std::min(o.threads, 64);
     } else if (a == "--memory") {
       if (!value(v) || !parseInt(v, 128, 1 << 20, o.memoryMegabytes)) {
         std::fprintf(stderr, "almanac: --memory takes megabytes, at least 128\n");

@@ -10,6 +10,7 @@
 #        GAME_LIMIT=N: the passes over the first N games only; SKIP_STEPS=1: no prepare/standings timing
 #        SERVER_CPUS=0,1 WRK_CPUS=2,3: pin the servers and wrk to cores (taskset), e.g. to judge 2 cores
 #        MEMORY=512: the server's --memory ceiling in MB
+#        NGINX_NOPUSH=off: nginx's tcp_nopush (on holds back small answers on loopback for 40 ms)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/../../.." && pwd)"
@@ -34,6 +35,7 @@ else
   WORKERS="${WORKERS:-$(nproc)}"
 fi
 PORT="${PORT:-18700}"
+NGINX_NOPUSH="${NGINX_NOPUSH:-off}"
 NGINX_PORT=$((PORT + 1))
 KEYS=(NYA BOS2004 BOS200410230)
 
@@ -99,7 +101,7 @@ http {
   access_log off;
   types { application/xml xml; }
   sendfile on;
-  tcp_nopush on;
+  tcp_nopush $NGINX_NOPUSH;
   keepalive_requests 1000000;
   client_body_temp_path $WORK/tmp;
   proxy_temp_path $WORK/tmp;

@@ -3,6 +3,7 @@
 #include "CsvReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@ extern char** environ;
 namespace {
 
 const char* kStampName = ".almanac-prepared";
+const char* kManifestName = ".almanac-manifest";
 
 bool statPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
@@ -58,14 +60,19 @@ std::string readSmall(const std::string& path) {
   return text;
 }
 
-// Runs tar as a child process (argument vector, no shell); returns the pid or -1.
-pid_t startTar(const std::string& archive, const std::string& target, std::string* error) {
-  std::vector<std::string> args = {"tar", "-xJf", archive, "-C", target, "--no-same-owner"};
+// Runs tar as a child process (argument vector, no shell), the names it unpacks going to listPath;
+// returns the pid or -1.
+pid_t startTar(const std::string& archive, const std::string& target, const std::string& listPath, std::string* error) {
+  std::vector<std::string> args = {"tar", "-xvJf", archive, "-C", target, "--no-same-owner"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, listPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
-  int rc = ::posix_spawnp(&pid, "tar", nullptr, nullptr, argv.data(), environ);
+  int rc = ::posix_spawnp(&pid, "tar", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     if (error) *error = std::string("cannot run tar: ") + std::strerror(rc) + " (install tar and xz-utils)";
     return -1;
@@ -86,10 +93,19 @@ std::vector<DataCache::Archive> DataCache::archives(std::string* error) const {
   for (const char* name : {"lahman.tar.xz", "retrosheet-misc.tar.xz", "retrosheet-gamelogs.tar.xz"}) {
     std::string path = sourceDir_ + "/" + name;
     struct stat st;
+    if (!statPath(path, st) && errno != ENOENT && errno != ENOTDIR) {
+      if (error)
+        *error = "cannot read " + path + ": " + std::strerror(errno) + " (check the permissions of " + sourceDir_ + ")";
+      return {};
+    }
     if (!statPath(path, st) || !S_ISREG(st.st_mode)) {
       if (error)
         *error = "missing archive " + path +
                  ": run from the project root with the public data in ../shared/data, or pass --source DIR";
+      return {};
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+      if (error) *error = "cannot read " + path + ": " + std::strerror(errno) + " (check its permissions)";
       return {};
     }
     list.push_back({path, cacheDir_});
@@ -102,6 +118,9 @@ std::vector<DataCache::Archive> DataCache::archives(std::string* error) const {
       if (n.size() > 7 && n.compare(n.size() - 7, 7, ".tar.xz") == 0) names.push_back(n);
     }
     ::closedir(d);
+  } else if (errno != ENOENT) {
+    if (error) *error = "cannot read " + events + ": " + std::strerror(errno) + " (check its permissions)";
+    return {};
   }
   std::sort(names.begin(), names.end());
   for (auto& n : names) list.push_back({events + "/" + n, cacheDir_ + "/events"});
@@ -120,12 +139,99 @@ std::string DataCache::stampText(const std::vector<Archive>& list) const {
 }
 
 bool DataCache::isPrepared() const {
+  auto records = manifest();
+  if (records.empty() || !damaged(records, false).empty()) return false;
   auto list = archives(nullptr);
   if (list.empty()) {
     // No archives to compare with: a cache that was prepared and checks out still serves.
     return !readSmall(cacheDir_ + "/" + kStampName).empty() && check().empty();
   }
   return readSmall(cacheDir_ + "/" + kStampName) == stampText(list);
+}
+
+bool DataCache::digestFile(const std::string& path, uint64_t& size, uint64_t& checksum, std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // FNV-1a over 8-byte words: quick, and any change of a byte or of the length changes it.
+  static thread_local std::vector<unsigned char> buf(1 << 20);
+  uint64_t h = 1469598103934665603ull;
+  size = 0;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, buf.data() + i, 8);
+      h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < n; ++i) h = (h ^ buf[i]) * 1099511628211ull;
+    size += n;
+  }
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  checksum = h ^ size;
+  return true;
+}
+
+std::map<std::string, DataCache::FileRecord> DataCache::manifest() const {
+  std::map<std::string, FileRecord> records;
+  FILE* f = std::fopen((cacheDir_ + "/" + kManifestName).c_str(), "rb");
+  if (!f) return records;
+  char line[1024], archive[512], rel[512];
+  unsigned long long size, sum;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "%llu %llx %511s %511s", &size, &sum, archive, rel) == 4) records[rel] = {size, sum, archive};
+  std::fclose(f);
+  return records;
+}
+
+bool DataCache::writeManifest(const std::map<std::string, FileRecord>& records) const {
+  std::string text;
+  char buf[64];
+  for (const auto& [rel, r] : records) {
+    std::snprintf(buf, sizeof buf, "%llu %016llx ", static_cast<unsigned long long>(r.size),
+                  static_cast<unsigned long long>(r.checksum));
+    text += buf + r.archive + " " + rel + "\n";
+  }
+  std::string path = cacheDir_ + "/" + kManifestName, tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+std::vector<std::pair<std::string, std::string>> DataCache::damaged(const std::map<std::string, FileRecord>& records,
+                                                                    bool full) const {
+  std::vector<std::pair<std::string, std::string>> bad;
+  for (const auto& [rel, r] : records) {
+    std::string path = cacheDir_ + "/" + rel;
+    struct stat st;
+    if (!statPath(path, st) || !S_ISREG(st.st_mode)) {
+      bad.push_back({rel, "missing " + path});
+      continue;
+    }
+    if (static_cast<uint64_t>(st.st_size) != r.size) {
+      bad.push_back({rel, path + " holds " + std::to_string(st.st_size) + " bytes, " + std::to_string(r.size) +
+                              " were unpacked"});
+      continue;
+    }
+    if (!full) continue;
+    uint64_t size = 0, sum = 0;
+    std::string fault;
+    if (!digestFile(path, size, sum, &fault))
+      bad.push_back({rel, fault});
+    else if (size != r.size || sum != r.checksum)
+      bad.push_back({rel, path + " differs from the file that was unpacked"});
+  }
+  return bad;
 }
 
 std::vector<std::string> DataCache::check() const {
@@ -154,6 +260,100 @@ std::vector<std::string> DataCache::check() const {
   return faults;
 }
 
+bool DataCache::unpack(const std::vector<Archive>& list, std::map<std::string, FileRecord>& records,
+                       std::string* error) const {
+  std::printf("unpacking %zu archives from %s into %s\n", list.size(), sourceDir_.c_str(), cacheDir_.c_str());
+  std::fflush(stdout);
+  std::vector<Archive> order = list;
+  unsigned hw = std::thread::hardware_concurrency();
+  size_t parallel = std::max(2u, std::min(hw ? hw : 2u, 6u));
+  // The big game-log archive first, so that it does not finish last on its own.
+  std::stable_sort(order.begin(), order.end(), [](const Archive& a, const Archive& b) {
+    bool ga = a.path.find("gamelogs") != std::string::npos, gb = b.path.find("gamelogs") != std::string::npos;
+    return ga > gb;
+  });
+  struct Running {
+    pid_t pid;
+    size_t index;
+  };
+  std::vector<Running> running;
+  size_t next = 0, done = 0;
+  std::string failure;
+  auto listPath = [&](size_t i) { return cacheDir_ + "/.unpacked-" + std::to_string(i) + ".list"; };
+  while (done < order.size()) {
+    while (failure.empty() && running.size() < parallel && next < order.size()) {
+      pid_t pid = startTar(order[next].path, order[next].target, listPath(next), &failure);
+      if (pid < 0) break;
+      running.push_back({pid, next});
+      ++next;
+    }
+    if (running.empty()) break;
+    int status = 0;
+    pid_t pid = ::waitpid(-1, &status, 0);
+    if (pid < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    auto it = std::find_if(running.begin(), running.end(), [&](auto& r) { return r.pid == pid; });
+    if (it == running.end()) continue;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      if (failure.empty()) failure = "tar could not unpack " + order[it->index].path + " (is the archive damaged?)";
+    running.erase(it);
+    ++done;
+    if (done % 20 == 0 || done == order.size()) {
+      std::printf("  %zu of %zu archives unpacked\n", done, order.size());
+      std::fflush(stdout);
+    }
+  }
+  for (auto& r : running) ::waitpid(r.pid, nullptr, 0);
+  if (!failure.empty() || done < order.size()) {
+    for (size_t i = 0; i < order.size(); ++i) std::remove(listPath(i).c_str());
+    if (error) *error = failure.empty() ? "unpacking stopped early" : failure;
+    return false;
+  }
+  // Record every unpacked file as it is now, from the names tar listed.
+  std::vector<std::pair<std::string, std::string>> files;  // (path below the cache, archive)
+  for (size_t i = 0; i < order.size(); ++i) {
+    std::string below = order[i].target == cacheDir_ ? "" : order[i].target.substr(cacheDir_.size() + 1) + "/";
+    std::string archive = order[i].path.substr(order[i].path.rfind('/') + 1);
+    std::string names = readSmall(listPath(i));
+    std::remove(listPath(i).c_str());
+    size_t pos = 0;
+    while (pos < names.size()) {
+      size_t nl = names.find('\n', pos);
+      if (nl == std::string::npos) nl = names.size();
+      std::string name = names.substr(pos, nl - pos);
+      pos = nl + 1;
+      while (name.compare(0, 2, "./") == 0) name.erase(0, 2);
+      struct stat st;
+      if (name.empty() || name.back() == '/' || name.find(' ') != std::string::npos) continue;
+      if (!statPath(cacheDir_ + "/" + below + name, st) || !S_ISREG(st.st_mode)) continue;
+      files.push_back({below + name, archive});
+    }
+  }
+  std::vector<FileRecord> digests(files.size());
+  std::atomic<size_t> nextFile{0};
+  std::atomic<bool> unreadable{false};
+  auto work = [&] {
+    for (size_t i = nextFile++; i < files.size(); i = nextFile++)
+      if (!digestFile(cacheDir_ + "/" + files[i].first, digests[i].size, digests[i].checksum, nullptr))
+        unreadable = true;
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < parallel; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+  if (unreadable) {
+    if (error) *error = "cannot read back the files unpacked into " + cacheDir_ + " (is the disk full?)";
+    return false;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    digests[i].archive = files[i].second;
+    records[files[i].first] = digests[i];
+  }
+  return true;
+}
+
 bool DataCache::prepare(std::string* error) {
   using clock = std::chrono::steady_clock;
   auto start = clock::now();
@@ -177,64 +377,53 @@ bool DataCache::prepare(std::string* error) {
     int fd;
     ~Unlock() { ::close(fd); }
   } unlock{lockFd};
-  if (readSmall(stampPath) == stamp) {
+  std::map<std::string, FileRecord> records = manifest();
+  std::vector<Archive> todo;
+  if (readSmall(stampPath) == stamp && !records.empty()) {
+    auto bad = damaged(records, true);
     auto faults = check();
-    if (faults.empty()) {
-      std::printf("data cache %s is up to date (%zu archives)\n", cacheDir_.c_str(), list.size());
+    if (bad.empty() && faults.empty()) {
+      std::printf("data cache %s is up to date (%zu archives, %zu files checked)\n", cacheDir_.c_str(), list.size(),
+                  records.size());
       return true;
     }
-    std::printf("data cache %s is damaged (%s): unpacking again\n", cacheDir_.c_str(), faults[0].c_str());
+    if (!bad.empty()) {
+      // Only the archives that hold a damaged file are unpacked again.
+      std::vector<std::string> names;
+      for (auto& b : bad)
+        if (std::find(names.begin(), names.end(), records[b.first].archive) == names.end())
+          names.push_back(records[b.first].archive);
+      for (const Archive& a : list)
+        if (std::find(names.begin(), names.end(), a.path.substr(a.path.rfind('/') + 1)) != names.end())
+          todo.push_back(a);
+      std::printf("data cache %s is damaged (%s%s): unpacking %zu archives again\n", cacheDir_.c_str(),
+                  bad[0].second.c_str(),
+                  bad.size() > 1 ? (", and " + std::to_string(bad.size() - 1) + " more").c_str() : "", todo.size());
+    } else {
+      std::printf("data cache %s is damaged (%s): unpacking again\n", cacheDir_.c_str(), faults[0].c_str());
+    }
   }
   std::remove(stampPath.c_str());
-
-  std::printf("unpacking %zu archives from %s into %s\n", list.size(), sourceDir_.c_str(), cacheDir_.c_str());
-  std::fflush(stdout);
-  unsigned hw = std::thread::hardware_concurrency();
-  size_t parallel = std::max(2u, std::min(hw ? hw : 2u, 6u));
-  // The big game-log archive first, so that it does not finish last on its own.
-  std::stable_sort(list.begin(), list.end(), [](const Archive& a, const Archive& b) {
-    bool ga = a.path.find("gamelogs") != std::string::npos, gb = b.path.find("gamelogs") != std::string::npos;
-    return ga > gb;
-  });
-  std::vector<std::pair<pid_t, std::string>> running;
-  size_t next = 0, done = 0;
-  std::string failure;
-  while (done < list.size()) {
-    while (failure.empty() && running.size() < parallel && next < list.size()) {
-      pid_t pid = startTar(list[next].path, list[next].target, &failure);
-      if (pid < 0) break;
-      running.push_back({pid, list[next].path});
-      ++next;
-    }
-    if (running.empty()) break;
-    int status = 0;
-    pid_t pid = ::waitpid(-1, &status, 0);
-    if (pid < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    auto it = std::find_if(running.begin(), running.end(), [&](auto& r) { return r.first == pid; });
-    if (it == running.end()) continue;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      if (failure.empty()) failure = "tar could not unpack " + it->second + " (is the archive damaged?)";
-    running.erase(it);
-    ++done;
-    if (done % 20 == 0 || done == list.size()) {
-      std::printf("  %zu of %zu archives unpacked\n", done, list.size());
-      std::fflush(stdout);
-    }
+  if (todo.empty()) {
+    todo = list;
+    records.clear();
+  } else {
+    std::vector<std::string> names;
+    for (const Archive& a : todo) names.push_back(a.path.substr(a.path.rfind('/') + 1));
+    for (auto it = records.begin(); it != records.end();)
+      it = std::find(names.begin(), names.end(), it->second.archive) != names.end() ? records.erase(it) : std::next(it);
   }
-  for (auto& r : running) ::waitpid(r.first, nullptr, 0);
-  if (!failure.empty() || done < list.size()) {
-    if (error) *error = failure.empty() ? "unpacking stopped early" : failure;
-    return false;
-  }
+  if (!unpack(todo, records, error)) return false;
   auto faults = check();
   if (!faults.empty()) {
     std::string all;
     for (size_t i = 0; i < faults.size() && i < 10; ++i) all += "\n  " + faults[i];
     if (faults.size() > 10) all += "\n  ... and " + std::to_string(faults.size() - 10) + " more";
     if (error) *error = "the unpacked data is incomplete:" + all + "\ncheck the archives in " + sourceDir_;
+    return false;
+  }
+  if (!writeManifest(records)) {
+    if (error) *error = "cannot write " + cacheDir_ + "/" + kManifestName + ": " + std::strerror(errno);
     return false;
   }
   FILE* f = std::fopen(stampPath.c_str(), "wb");
@@ -245,6 +434,6 @@ bool DataCache::prepare(std::string* error) {
   }
   std::fclose(f);
   double secs = std::chrono::duration<double>(clock::now() - start).count();
-  std::printf("data cache ready in %.1f s\n", secs);
+  std::printf("data cache ready in %.1f s (%zu files recorded)\n", secs, records.size());
   return true;
 }

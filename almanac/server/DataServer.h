@@ -1,5 +1,7 @@
-// The data API over HTTP: GET and HEAD of "/<key>.xml" from the document store, with validators and
-// long-lived cache headers; many clients at once; idle or stalled clients are dropped after a timeout.
+// The data API over HTTP/1.1: GET and HEAD of "/<key>.xml" from the document store, with validators and
+// long-lived cache headers. A few event-loop threads serve every connection without blocking (slow, idle
+// and hostile clients cost a little memory, never a thread); documents not kept yet are rendered on
+// worker threads. Every connection's memory is bounded before anything is read.
 #pragma once
 
 #include <memory>
@@ -12,18 +14,20 @@ class DataServer {
   struct Options {
     std::string host = "127.0.0.1";
     int port = 0;            // 0: any free port (see port())
-    int threads = 128;       // connections served at once; more wait in the queue
-    int timeoutSeconds = 5;  // for a request to arrive, be read or be written
+    int threads = 0;         // event loops, and as many render workers; 0: the cores, at most 4
+    int timeoutSeconds = 5;  // for a request head to arrive, and for each step of writing an answer
+    int maxConnections = 20000;
   };
 
   DataServer(DocumentStore& store, Options options);
   ~DataServer();
 
-  // Binds the listening socket; false with a message (for example when the port is taken).
+  // Binds the listening socket; false with a message (a name that does not resolve, a taken port).
   bool bind(std::string* error);
   int port() const { return port_; }
   // Serves until stop() is called from another thread.
   void run();
+  // Ends run() at once, whatever the clients are doing; safe from any thread, and before run().
   void stop();
 
  private:

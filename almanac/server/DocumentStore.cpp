@@ -1,6 +1,10 @@
 #include "DocumentStore.h"
 
+#include "PlayByPlay.h"
+
 #include <algorithm>
+#include <malloc.h>
+#include <unistd.h>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -59,13 +63,34 @@ std::shared_ptr<const DocumentStore::Document> DocumentStore::render(Kind kind, 
   return doc;
 }
 
+bool DocumentStore::keyOf(std::string_view path, std::string_view& key) {
+  // Only "/<letters and digits>.xml": no other character can reach a lookup, let alone a file name.
+  if (path.size() > kMaxPathLength || path.size() < 6 || path[0] != '/') return false;
+  if (path.substr(path.size() - 4) != ".xml") return false;
+  key = path.substr(1, path.size() - 5);
+  return std::all_of(key.begin(), key.end(), isAlnum);
+}
+
+DocumentStore::Status DocumentStore::findKept(std::string_view path, std::shared_ptr<const Document>& doc) const {
+  doc.reset();
+  std::string_view key;
+  if (!keyOf(path, key)) return Status::BadRequest;
+  {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    auto it = cache_.find(std::string(key));
+    if (it != cache_.end()) {
+      doc = it->second.first;
+      return Status::Ok;
+    }
+  }
+  int index;
+  return classify(key, index) == Kind::None ? Status::NotFound : Status::NeedsRendering;
+}
+
 DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr<const Document>& doc) {
   doc.reset();
-  // Only "/<letters and digits>.xml": no other character can reach a lookup, let alone a file name.
-  if (path.size() > kMaxPathLength || path.size() < 6 || path[0] != '/') return Status::BadRequest;
-  if (path.substr(path.size() - 4) != ".xml") return Status::BadRequest;
-  std::string_view key = path.substr(1, path.size() - 5);
-  if (!std::all_of(key.begin(), key.end(), isAlnum)) return Status::BadRequest;
+  std::string_view key;
+  if (!keyOf(path, key)) return Status::BadRequest;
 
   std::string k(key);
   {
@@ -80,27 +105,25 @@ DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr
   Kind kind = classify(key, index);
   if (kind == Kind::None) return Status::NotFound;
   // Rendered outside the lock; two threads asking at once for a new document render the same bytes.
-  auto made = render(kind, index);
+  std::shared_ptr<const Document> made;
+  try {
+    made = render(kind, index);
+  } catch (const PlayByPlay::Damaged& e) {
+    // Never kept: the next request tries again, and is served right once the file is good.
+    std::fprintf(stderr, "almanac: %s not served: %s\n", std::string(path).c_str(), e.what());
+    return Status::Unavailable;
+  }
   std::unique_lock<std::shared_mutex> lock(mutex_);
   auto it = cache_.find(k);
   if (it != cache_.end()) {
     doc = it->second.first;
     return Status::Ok;
   }
-  if (bytes_ + made->body.size() > cacheBytes_ && !cache_.empty()) {
-    // Drop the older half; documents stay valid for requests that still hold them.
-    std::vector<uint64_t> ticks;
-    for (auto& e : cache_) ticks.push_back(e.second.second);
-    std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
-    uint64_t cut = ticks[ticks.size() / 2];
-    for (auto e = cache_.begin(); e != cache_.end();) {
-      if (e->second.second <= cut) {
-        bytes_ -= e->second.first->body.size();
-        e = cache_.erase(e);
-      } else {
-        ++e;
-      }
-    }
+  if (bytes_ + made->body.size() > cacheBytes_ && !cache_.empty()) dropOlderHalf();
+  if (residentCeiling_ && ++sinceResidentCheck_ >= 64) {
+    // The kept bytes are not all the process holds (the allocator's free lists, the event files' indexes).
+    sinceResidentCheck_ = 0;
+    if (residentBytes() > residentCeiling_ / 10 * 9 && !cache_.empty()) dropOlderHalf();
   }
   bytes_ += made->body.size();
   cache_.emplace(std::move(k), std::make_pair(made, ++tick_));
@@ -108,7 +131,39 @@ DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr
   return Status::Ok;
 }
 
+void DocumentStore::dropOlderHalf() {
+  // Documents stay valid for requests that still hold them.
+  std::vector<uint64_t> ticks;
+  ticks.reserve(cache_.size());
+  for (auto& e : cache_) ticks.push_back(e.second.second);
+  std::nth_element(ticks.begin(), ticks.begin() + ticks.size() / 2, ticks.end());
+  uint64_t cut = ticks[ticks.size() / 2];
+  for (auto e = cache_.begin(); e != cache_.end();) {
+    if (e->second.second <= cut) {
+      bytes_ -= e->second.first->body.size();
+      e = cache_.erase(e);
+    } else {
+      ++e;
+    }
+  }
+  ::malloc_trim(0);
+}
+
+size_t DocumentStore::residentBytes() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long pages = 0, resident = 0;
+  int n = std::fscanf(f, "%lu %lu", &pages, &resident);
+  std::fclose(f);
+  return n == 2 ? resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
 size_t DocumentStore::cachedDocuments() const {
   std::shared_lock<std::shared_mutex> lock(mutex_);
   return cache_.size();
+}
+
+size_t DocumentStore::cachedBytes() const {
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  return bytes_;
 }

@@ -18,7 +18,8 @@ class DocumentStore {
     std::string etag;  // quoted, as sent
   };
 
-  enum class Status { Ok, NotFound, BadRequest };
+  // Unavailable: the document cannot be made right now (its event file is damaged); not kept, asked again later.
+  enum class Status { Ok, NotFound, BadRequest, Unavailable, NeedsRendering };
 
   // Longest path accepted; the longest real one, a game, is 17 bytes ("/NYA192704150.xml").
   static constexpr size_t kMaxPathLength = 64;
@@ -26,8 +27,10 @@ class DocumentStore {
   // cacheBytes bounds the kept documents; past it the oldest half is dropped.
   DocumentStore(const BaseballData& data, PlayByPlay* playByPlay, size_t cacheBytes = 512u << 20);
 
-  // path is the request path as received ("/NYA.xml"). Ok fills doc.
+  // path is the request path as received ("/NYA.xml"). Ok fills doc. Renders on the calling thread.
   Status find(std::string_view path, std::shared_ptr<const Document>& doc);
+  // Like find, but never renders: NeedsRendering when the document is valid and not kept yet.
+  Status findKept(std::string_view path, std::shared_ptr<const Document>& doc) const;
 
   // What a key names, without rendering: used to tell 404 from 400.
   enum class Kind { None, Club, Schedule, Game };
@@ -36,9 +39,17 @@ class DocumentStore {
   static std::string etagOf(std::string_view body);
 
   size_t cachedDocuments() const;
+  size_t cachedBytes() const;
+
+  // The process's resident memory is held under this: past it the older half of the kept documents is
+  // dropped and freed memory handed back to the system. 0: no such check.
+  void setResidentCeiling(size_t bytes) { residentCeiling_ = bytes; }
+  static size_t residentBytes();
 
  private:
   std::shared_ptr<const Document> render(Kind kind, int index) const;
+  static bool keyOf(std::string_view path, std::string_view& key);
+  void dropOlderHalf();
 
   const BaseballData& data_;
   DocumentRenderer renderer_;
@@ -47,4 +58,6 @@ class DocumentStore {
   std::unordered_map<std::string, std::pair<std::shared_ptr<const Document>, uint64_t>> cache_;
   size_t bytes_ = 0;
   uint64_t tick_ = 0;
+  size_t residentCeiling_ = 0;
+  size_t sinceResidentCheck_ = 0;
 };

@@ -1,33 +1,56 @@
 // The play-by-play and box-score elements of the games that have event files, read season by season the
-// first time a game of that season is asked for.
+// first time a game of that season is asked for. A season whose files are damaged or unreadable is never
+// taken for a season without play-by-play: rendering fails (Damaged) until the files are good again.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 class EventArchive;
 
 class PlayByPlay {
  public:
-  // eventsDir holds one unpacked folder per season (<eventsDir>/2004/...).
-  explicit PlayByPlay(std::string eventsDir);
+  // What a game's document cannot be made without; says which file and what to do.
+  struct Damaged : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  struct Expected {
+    uint64_t size = 0;
+    uint64_t checksum = 0;
+  };
+
+  // eventsDir holds one unpacked folder per season (<eventsDir>/2004/...). expected: the files as they
+  // were unpacked, by path below eventsDir ("2004/2004BOS.EVA"); seasons listed there are checked
+  // against it before they are read.
+  explicit PlayByPlay(std::string eventsDir, std::map<std::string, Expected> expected = {});
   ~PlayByPlay();
+  // Sets the files as unpacked, once the cache is prepared and before any season is read.
+  void setExpected(std::map<std::string, Expected> expected) { expected_ = std::move(expected); }
 
   // Whether event files can be read at all (the reader is built in).
   static bool available();
 
   // Fills the playbyplay and finalstats elements of a game; false when the game has no event file.
+  // Throws Damaged when it has one that cannot be read as it was unpacked.
   bool render(const std::string& gameId, int year, std::string& playByPlayXml, std::string& finalStatsXml);
 
-  // Reads a season's event files now (start-up warming); false when it has none.
+  // Reads a season's event files now (start-up warming); false when it has none. Throws Damaged.
   bool loadSeason(int year);
 
  private:
+  enum class State { Loaded, Absent };
+  // Empty when the season's files are as unpacked; else what is wrong.
+  std::string verifySeason(int year) const;
+  bool loadSeasonLocked(int year, bool reload);
+
   std::string eventsDir_;
+  std::map<std::string, Expected> expected_;
   std::unique_ptr<EventArchive> archive_;
   std::mutex mutex_;
-  std::map<int, std::shared_ptr<std::once_flag>> loaded_;
-  std::map<int, bool> present_;
+  std::map<int, std::unique_ptr<std::mutex>> seasonLocks_;
+  std::map<int, State> state_;
 };

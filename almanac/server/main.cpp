@@ -6,6 +6,7 @@
 #include "DocumentStore.h"
 #include "PlayByPlay.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <pthread.h>
 #include <string>
@@ -33,8 +35,9 @@ struct Options {
   std::string out = "bin/data";
   std::string host = "127.0.0.1";
   int port = ZEPHLIN_API_PORT;
-  int threads = 128;
+  int threads = 0;
   int timeout = 5;
+  int memoryMegabytes = 512;
   bool preloadEvents = false;
 };
 
@@ -45,7 +48,7 @@ void usage(FILE* to) {
                "  standings [--out DIR] [--cache DIR]      write DIR/xml/standings/<year>.xml (default bin/data)\n"
                "  teams     [--out DIR]                    write DIR/xml/teams.xml from the club table\n"
                "  serve     [--host H] [--port N] [--cache DIR] [--threads N] [--timeout SECONDS]\n"
-               "            [--preload-events]             serve the data API (default 127.0.0.1:%d)\n"
+               "            [--memory MB] [--preload-events] serve the data API (default 127.0.0.1:%d)\n"
                "defaults: --source ../shared/data --cache build/data-cache\n",
                ZEPHLIN_API_PORT);
 }
@@ -91,8 +94,15 @@ bool parseArgs(int argc, char** argv, Options& o) {
         return false;
       }
     } else if (a == "--threads") {
+      // Still takes the old thread-per-connection counts (128); past 64 loops there is nothing to gain.
       if (!value(v) || !parseInt(v, 1, 4096, o.threads)) {
         std::fprintf(stderr, "almanac: --threads takes a number from 1 to 4096\n");
+        return false;
+      }
+      o.threads = std::min(o.threads, 64);
+    } else if (a == "--memory") {
+      if (!value(v) || !parseInt(v, 128, 1 << 20, o.memoryMegabytes)) {
+        std::fprintf(stderr, "almanac: --memory takes megabytes, at least 128\n");
         return false;
       }
     } else if (a == "--timeout") {
@@ -258,11 +268,16 @@ int runServe(const Options& o) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  // Few allocator arenas: freed documents are reused instead of piling up per thread.
+  mallopt(M_ARENA_MAX, 2);
   auto start = std::chrono::steady_clock::now();
   BaseballData data;
   DataCache cache(o.source, o.cache);
+  const size_t ceiling = static_cast<size_t>(o.memoryMegabytes) << 20;
+  // The kept documents get what the data and the event files' indexes leave (about 200 MB of 512).
   PlayByPlay playByPlay(cache.eventsDir());
-  DocumentStore store(data, &playByPlay);
+  DocumentStore store(data, &playByPlay, ceiling / 2);
+  store.setResidentCeiling(ceiling);
   DataServer::Options so;
   so.host = o.host;
   so.port = o.port;
@@ -277,17 +292,27 @@ int runServe(const Options& o) {
     return 1;
   }
   if (!loadData(o, data)) return 1;
+  // Event files are checked against what was unpacked before a season is read.
+  std::map<std::string, PlayByPlay::Expected> expected;
+  for (const auto& [rel, r] : cache.manifest())
+    if (rel.compare(0, 7, "events/") == 0) expected[rel.substr(7)] = {r.size, r.checksum};
+  playByPlay.setExpected(std::move(expected));
   if (!PlayByPlay::available())
     std::printf("note: built without the event-file reader; single games carry no play-by-play\n");
   if (o.preloadEvents && PlayByPlay::available()) {
     auto t = std::chrono::steady_clock::now();
     int seasons = 0;
-    for (int y = data.firstYear(); y <= data.lastYear(); ++y) seasons += playByPlay.loadSeason(y) ? 1 : 0;
+    for (int y = data.firstYear(); y <= data.lastYear(); ++y) try {
+        seasons += playByPlay.loadSeason(y) ? 1 : 0;
+      } catch (const PlayByPlay::Damaged& e) {
+        std::fprintf(stderr, "almanac: %s\n", e.what());
+      }
     std::printf("read the event files of %d seasons in %.1f s\n", seasons, since(t));
   }
-  std::printf("serving http://%s:%d/ (%zu clubs, %d games) after %.1f s, peak memory %.0f MB; Ctrl-C stops\n",
-              o.host.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start),
-              peakMegabytes());
+  std::printf(
+      "serving http://%s:%d/ (%zu clubs, %d games) after %.1f s, peak memory %.0f MB, ceiling %d MB; Ctrl-C stops\n",
+      o.host.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start), peakMegabytes(),
+      o.memoryMegabytes);
   std::fflush(stdout);
   std::atomic<bool> signalled{false};
   std::thread stopper([&] {

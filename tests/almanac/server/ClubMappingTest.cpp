@@ -109,4 +109,16 @@ TEST(ClubMapping, SeasonsCarryTheNamesOfTheirEra) {
             "Providence Grays");
 }
 
+// A club of one name spells it the same in its info (the team list, single games) and in every season and
+// opponent name, which come from the Databank.
+TEST(ClubMapping, AClubOfOneNameSpellsItOneWay) {
+  const auto& d = data();
+  for (const char* code : {"HOC", "KC1", "SEA", "ARI", "TOR"}) {
+    int club = d.clubIndex(code);
+    ASSERT_GE(club, 0) << code;
+    for (int s : d.clubs()[club].seasons)
+      EXPECT_EQ(d.teamSeasons()[s].nickname, d.clubs()[club].nickname) << code << " " << d.teamSeasons()[s].year;
+  }
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +18,39 @@ std::string tempDir() {
 }
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A small source of our own: the three archives and one season of event files, holding just what check()
+// looks for.
+std::string makeSource(const std::string& dir) {
+  std::string stage = dir + "/stage", source = dir + "/source";
+  for (const char* d : {"", "/lahman", "/misc", "/gamelog", "/events", "/events/2004"})
+    ::mkdir((stage + d).c_str(), 0755);
+  ::mkdir(source.c_str(), 0755);
+  ::mkdir((source + "/retrosheet-events").c_str(), 0755);
+  writeFile(stage + "/lahman/Teams.csv", "yearID,lgID,teamID,franchID,divID\n2004,AL,BOS,BOS,E\n");
+  writeFile(stage + "/lahman/SeriesPost.csv", "yearID,round,teamIDwinner\n");
+  writeFile(stage + "/lahman/People.csv", "playerID,nameFirst\n");
+  writeFile(stage + "/misc/ballparks.csv", "PARKID,NAME\n");
+  writeFile(stage + "/misc/teams.csv", "TEAM,LEAGUE,CITY,NICKNAME\n");
+  for (int y = 1871; y <= 2024; ++y)
+    writeFile(stage + "/gamelog/GL" + std::to_string(y) + ".TXT", "\"" + std::to_string(y) + "0501\",\"0\"\n");
+  for (const char* post : {"GLWS", "GLLC", "GLDV", "GLWC"}) writeFile(stage + "/gamelog/" + post + ".TXT", "\"x\"\n");
+  writeFile(stage + "/events/2004/2004BOS.EVA", "id,BOS200404160\nversion,2\ninfo,visteam,BAL\n");
+  std::string tar = "tar -cJf " + source;
+  int rc = std::system((tar + "/lahman.tar.xz -C " + stage + " lahman && " + tar + "/retrosheet-misc.tar.xz -C " +
+                        stage + " misc && " + tar + "/retrosheet-gamelogs.tar.xz -C " + stage + " gamelog && " + tar +
+                        "/retrosheet-events/retrosheet-events-2004.tar.xz -C " + stage + "/events 2004")
+                           .c_str());
+  EXPECT_EQ(rc, 0) << "tar could not make the test archives";
+  return source;
+}
 
 TEST(DataCache, MissingArchivesAreNamed) {
   std::string dir = tempDir();
@@ -51,6 +87,86 @@ TEST(DataCache, CheckListsWhatIsMissing) {
     gl2024 = gl2024 || f.find("GL2024.TXT") != std::string::npos;
   }
   EXPECT_TRUE(teams && gl1871 && gl2024);
+}
+
+// A damaged file in a prepared cache is found (by size at once, by checksum when prepare runs) and repaired by
+// unpacking its archive again; "up to date" is said only of a cache whose every file is as unpacked.
+TEST(DataCache, PrepareRepairsDamagedFiles) {
+  std::string dir = tempDir();
+  std::string source = makeSource(dir), cacheDir = dir + "/cache";
+  DataCache cache(source, cacheDir);
+  std::string error;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(cache.prepare(&error)) << error;
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(cache.isPrepared());
+  EXPECT_EQ(cache.manifest().size(), 164u) << "every unpacked file is recorded";
+
+  struct {
+    const char* what;
+    const char* file;
+    bool sizeChanges;  // seen without reading the file
+    void (*damage)(const std::string& path);
+  } cases[] = {
+      {"truncated", "gamelog/GL2004.TXT", true, [](const std::string& p) { writeFile(p, "\"2004"); }},
+      {"a byte changed", "events/2004/2004BOS.EVA", false,
+       [](const std::string& p) {
+         std::string t = readFile(p);
+         t[5] = 'X';
+         writeFile(p, t);
+       }},
+      {"removed", "lahman/People.csv", true, [](const std::string& p) { std::remove(p.c_str()); }},
+  };
+  for (auto& k : cases) {
+    std::string path = cacheDir + "/" + k.file;
+    std::string good = readFile(path);
+    k.damage(path);
+    EXPECT_EQ(cache.isPrepared(), !k.sizeChanges) << k.what;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(cache.prepare(&error)) << k.what << ": " << error;
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("damaged"), std::string::npos) << k.what << ": " << out;
+    EXPECT_NE(out.find(k.file), std::string::npos) << k.what << ": the file is not named: " << out;
+    EXPECT_EQ(out.find("up to date"), std::string::npos) << k.what << ": " << out;
+    EXPECT_EQ(readFile(path), good) << k.what << ": not repaired";
+    EXPECT_TRUE(cache.isPrepared()) << k.what;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(cache.prepare(&error));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("up to date"), std::string::npos) << k.what;
+  }
+}
+
+// A source folder the user may not read is reported as such, not as a missing archive.
+TEST(DataCache, UnreadableSourceIsNotCalledMissing) {
+  std::string dir = tempDir();
+  std::string source = makeSource(dir);
+  ::chmod(dir.c_str(), 0755);
+  ::chmod(source.c_str(), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // Permissions bind everyone but root: the check runs as an ordinary user.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    std::string error;
+    DataCache cache(source, "/tmp/zephlin-unreadable-" + std::to_string(::getpid()));
+    cache.prepare(&error);
+    ssize_t n = ::write(fds[1], error.data(), error.size());
+    _exit(n >= 0 ? 0 : 4);
+  }
+  ::close(fds[1]);
+  std::string error;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) error.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::chmod(source.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check could not run as an ordinary user";
+  EXPECT_EQ(error.find("missing"), std::string::npos) << error;
+  EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+  EXPECT_NE(error.find("permissions"), std::string::npos) << "the message says what to do: " << error;
 }
 
 }  // namespace

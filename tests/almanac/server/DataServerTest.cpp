@@ -1,6 +1,7 @@
 #include "DataServer.h"
 #include "DocumentStore.h"
 #include "PlayByPlay.h"
+#include "TestServer.h"
 #include "ToolsTestSupport.h"
 
 #include <arpa/inet.h>
@@ -21,45 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One server for the whole program, on a free loopback port, with a short timeout so stalls end quickly.
-class ServerEnvironment {
- public:
-  static ServerEnvironment& get() {
-    static ServerEnvironment env;
-    return env;
-  }
-  int port() const { return server_->port(); }
-  DocumentStore& store() { return *store_; }
-
- private:
-  ServerEnvironment() {
-    events_ = std::make_unique<PlayByPlay>(cacheDir() + "/events");
-    store_ = std::make_unique<DocumentStore>(data(), events_.get());
-    DataServer::Options o;
-    o.host = "127.0.0.1";
-    o.port = 0;
-    o.threads = 64;
-    o.timeoutSeconds = 1;
-    server_ = std::make_unique<DataServer>(*store_, o);
-    std::string error;
-    if (!server_->bind(&error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    thread_ = std::thread([this] { server_->run(); });
-  }
-  ~ServerEnvironment() {
-    server_->stop();
-    thread_.join();
-  }
-  std::unique_ptr<PlayByPlay> events_;
-  std::unique_ptr<DocumentStore> store_;
-  std::unique_ptr<DataServer> server_;
-  std::thread thread_;
-};
-
 httplib::Client client() {
-  httplib::Client c("127.0.0.1", ServerEnvironment::get().port());
+  httplib::Client c("127.0.0.1", TestServer::shared().port());
   c.set_connection_timeout(5);
   c.set_read_timeout(10);
   return c;
@@ -69,7 +33,7 @@ int connectRaw() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(ServerEnvironment::get().port()));
+  addr.sin_port = htons(static_cast<uint16_t>(TestServer::shared().port()));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
@@ -166,7 +130,7 @@ TEST(DataServer, UnknownKeysAre404AndMalformedPathsAre400) {
     EXPECT_NE(status.find(std::string(" ") + c.status + " "), std::string::npos)
         << c.request.substr(0, 60) << " -> " << status;
   }
-  // A path past the library's own limit is refused before it reaches the store.
+  // A path past the limit of a request line is refused before it reaches the store.
   std::string huge = rawRequest("GET /" + std::string(10000, 'A') + ".xml HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_TRUE(huge.find(" 414 ") != std::string::npos || huge.find(" 400 ") != std::string::npos) << huge;
 }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 using namespace toolstest;
 
@@ -169,6 +170,33 @@ TEST(ScheduleDocument, DivisionsBeginIn1969) {
   auto astros = scheduleOf("HOU", 2013);
   EXPECT_EQ(attr(astros->RootElement()->FirstChildElement("games"), "league"), "AL");
   EXPECT_EQ(attr(astros->RootElement()->FirstChildElement("games"), "division"), "W");
+}
+
+}  // namespace
+
+namespace {
+
+// The seasons document's won-lost (the Databank's) and the schedule's last record (the game logs') agree for
+// every season but these, where the two sources count different games; both are shown as their source has
+// them, and this list is what the README explains.
+TEST(ScheduleDocument, DatabankAndGameLogRecordsDifferOnlyForTheKnownSeasons) {
+  const std::set<std::string> known = {"1872 BL1", "1872 BR1", "1872 BR2", "1872 MID", "1872 NY2",
+                                       "1872 WS4", "1890 BR4", "1890 SL4", "1901 CLE", "1901 WS1",
+                                       "1902 CHN", "1902 NY1", "1909 CIN", "1909 PIT"};
+  const auto& d = data();
+  std::set<std::string> differing;
+  for (const auto& s : d.teamSeasons()) {
+    if (!s.fromDatabank || s.regularGames == 0) continue;
+    const auto& last = d.games()[s.games[s.regularGames - 1]];
+    int side = last.team[1] == &s - &d.teamSeasons()[0] ? 1 : 0;
+    if (last.wins[side] != s.stats[BaseballData::W] || last.losses[side] != s.stats[BaseballData::L]) {
+      std::string key = std::to_string(s.year) + " " + s.retro;
+      differing.insert(key);
+      std::printf("%s: Databank %.0f-%.0f, game logs %d-%d\n", key.c_str(), s.stats[BaseballData::W],
+                  s.stats[BaseballData::L], last.wins[side], last.losses[side]);
+    }
+  }
+  EXPECT_EQ(differing, known);
 }
 
 }  // namespace

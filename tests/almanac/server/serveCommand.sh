@@ -36,6 +36,13 @@ status=$?
 [ "$status" = 1 ] || fail "a second server on port $PORT ended with $status"
 grep -q "cannot listen on 127.0.0.1:$PORT" "$WORK/second" || fail "no clear message for a taken port: $(cat "$WORK/second")"
 
+# A host name that does not resolve is reported as such (not as "Success").
+"$TOOL" serve --host nosuchhost.invalid --port 0 --source "$SOURCE" --cache "$CACHE" >"$WORK/badhost" 2>&1
+status=$?
+[ "$status" = 1 ] || fail "an unknown host ended with $status"
+grep -q "the host nosuchhost.invalid is not known" "$WORK/badhost" || fail "no clear message for an unknown host: $(cat "$WORK/badhost")"
+grep -q "Success" "$WORK/badhost" && fail "an unknown host is reported with 'Success': $(cat "$WORK/badhost")"
+
 "$TOOL" serve --port nope >/dev/null 2>&1
 [ $? = 2 ] || fail "a bad --port is not a usage error"
 

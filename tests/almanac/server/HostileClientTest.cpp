@@ -1,0 +1,340 @@
+// The data server probed as a hostile or unlucky client would: malformed and oversized requests, ranges past
+// the end, pipelining, bodies on a GET, slow, idle and non-reading clients, and load on many connections.
+#include "DocumentStore.h"
+#include "RawHttp.h"
+#include "TestServer.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int port() { return TestServer::shared().port(); }
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The document as the store keeps it, to compare replies with byte for byte.
+std::string document(const std::string& path) {
+  std::shared_ptr<const DocumentStore::Document> doc;
+  EXPECT_EQ(TestServer::sharedStore().find(path, doc), DocumentStore::Status::Ok) << path;
+  return doc ? doc->body : "";
+}
+
+size_t residentBytes() { return DocumentStore::residentBytes(); }
+
+// A normal client's request, answered in full within a few seconds.
+void expectPromptAnswer(const char* what) {
+  auto start = Clock::now();
+  RawHttp c(port());
+  ASSERT_TRUE(c.connected()) << what;
+  c.send(RawHttp::get("/NYA.xml"));
+  auto r = c.read(5000);
+  EXPECT_TRUE(r.ok) << what << ": no answer within 5 s";
+  EXPECT_EQ(r.status, 200) << what;
+  EXPECT_LT(secondsSince(start), 3.0) << what;
+}
+
+TEST(HostileClients, MalformedRequestsAreRefused) {
+  const std::string big(10000, 'A');
+  std::string manyHeaders;
+  for (int i = 0; i < 200; ++i) manyHeaders += "X-" + std::to_string(i) + ": y\r\n";
+  struct {
+    std::string request;
+    int status;
+    bool closes;  // the connection ends after the answer
+  } cases[] = {
+      {"GET /NYA.xml HTTP/1.1\r\n\r\n", 400, true},  // HTTP/1.1 without Host
+      {"GET /NYA.xml HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400, true},
+      {"GET /NYA.xml HTTP/1.0\r\n\r\n", 200, true},
+      {"GET /NYA.xml?cache=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200, false},
+      {"GET http://127.0.0.1/NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n", 200, false},
+      {"\r\nGET /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n", 200, false},
+      {"OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
+      {"OPTIONS /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
+      {"TRACE / HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
+      {"CONNECT 127.0.0.1:80 HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
+      {"DELETE /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
+      {"BREW /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
+      {"GET /NYA.xml HTTP/2.0\r\nHost: x\r\n\r\n", 505, true},
+      {"GET /NYA.xml HTTP/1.1x\r\nHost: x\r\n\r\n", 400, true},
+      {"GET  /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n", 400, true},
+      {"GET /NYA.xml\r\n\r\n", 400, true},
+      {"G\x01T /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n", 400, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nX-A: a\r\n b\r\n\r\n", 400, true},  // folded line
+      {"GET /NYA.xml HTTP/1.1\r\nHost : x\r\n\r\n", 400, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nX-A: a\rb\r\n\r\n", 400, true},
+      {std::string("GET /NYA.xml HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\n\r\n", 44), 400, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 411, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", 411, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", 400, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n", 400, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", 400, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n", 413, true},
+      {"GET /" + big + ".xml HTTP/1.1\r\nHost: x\r\n\r\n", 414, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\nX-Big: " + big + "\r\n\r\n", 431, true},
+      {"GET /NYA.xml HTTP/1.1\r\nHost: x\r\n" + manyHeaders + "\r\n", 431, true},
+  };
+  for (auto& k : cases) {
+    std::string label = k.request.substr(0, std::min<size_t>(k.request.find('\r'), 50));
+    RawHttp c(port());
+    c.send(k.request);
+    auto r = c.read(5000, k.request.compare(0, 4, "HEAD") == 0);
+    ASSERT_TRUE(r.ok) << label;
+    EXPECT_EQ(r.status, k.status) << label;
+    if (k.status == 405) {
+      EXPECT_EQ(r.header("allow"), "GET, HEAD") << label;
+    }
+    if (k.status >= 400) {
+      EXPECT_EQ(r.header("cache-control"), "no-store") << label;
+    }
+    if (k.closes) {
+      EXPECT_TRUE(c.closedWithin(3000)) << label << ": the connection stays open";
+    } else {
+      // Still usable: the next request on it is answered.
+      c.send(RawHttp::get("/ARI.xml"));
+      EXPECT_EQ(c.read().status, 200) << label << ": the connection is not usable after the answer";
+    }
+  }
+}
+
+TEST(HostileClients, RangesNeverReachPastTheDocument) {
+  const std::string nya = document("/NYA.xml"), bos = document("/BOS2004.xml");
+  const std::string nyaSize = std::to_string(nya.size());
+  std::string manyRanges = "bytes=";
+  for (int i = 0; i < 1000; ++i) manyRanges += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
+  const std::string etag = DocumentStore::etagOf(nya);
+  struct {
+    const char* path;
+    std::string headers;
+    int status;
+    std::string body;          // expected bytes
+    std::string contentRange;  // expected header, empty for none
+  } cases[] = {
+      {"/NYA.xml", "Range: bytes=0-100000\r\n", 206, nya, "bytes 0-" + std::to_string(nya.size() - 1) + "/" + nyaSize},
+      {"/BOS2004.xml", "Range: bytes=0-4000000\r\n", 206, bos,
+       "bytes 0-" + std::to_string(bos.size() - 1) + "/" + std::to_string(bos.size())},
+      {"/NYA.xml", "Range: bytes=96000-99999999999999999999\r\n", 206, nya.substr(96000),
+       "bytes 96000-" + std::to_string(nya.size() - 1) + "/" + nyaSize},
+      {"/NYA.xml", "Range: bytes=-100000000\r\n", 206, nya,
+       "bytes 0-" + std::to_string(nya.size() - 1) + "/" + nyaSize},
+      {"/NYA.xml", "Range: bytes=10-19\r\n", 206, nya.substr(10, 10), "bytes 10-19/" + nyaSize},
+      {"/NYA.xml", "Range: bytes=" + nyaSize + "-\r\n", 416, "", "bytes */" + nyaSize},
+      {"/NYA.xml", "Range: bytes=-0\r\n", 416, "", "bytes */" + nyaSize},
+      {"/NYA.xml", "Range: bytes=20-10\r\n", 200, nya, ""},  // unreadable: the whole document
+      {"/NYA.xml", "Range: items=0-10\r\n", 200, nya, ""},
+      {"/NYA.xml", "Range: " + manyRanges + "\r\n", 200, nya, ""},  // many ranges: the whole, once
+      {"/NYA.xml", "Range: bytes=0-0,-1\r\n", 200, nya, ""},
+      {"/NYA.xml", "Range: bytes=0-9\r\nIf-Range: \"0000000000000000\"\r\n", 200, nya, ""},
+      {"/NYA.xml", "Range: bytes=0-9\r\nIf-Range: " + etag + "\r\n", 206, nya.substr(0, 10), "bytes 0-9/" + nyaSize},
+  };
+  RawHttp c(port());
+  for (auto& k : cases) {
+    std::string label = std::string(k.path) + " " + k.headers.substr(0, 60);
+    c.send(RawHttp::get(k.path, k.headers));
+    auto r = c.read();
+    ASSERT_TRUE(r.ok) << label;
+    EXPECT_EQ(r.status, k.status) << label;
+    EXPECT_EQ(r.body.size(), k.body.size()) << label;
+    EXPECT_TRUE(r.body == k.body) << label << ": other bytes than the document's";
+    EXPECT_EQ(r.header("content-range"), k.contentRange) << label;
+    EXPECT_EQ(r.header("content-length"), std::to_string(k.body.size())) << label;
+  }
+}
+
+// Input that never ends is refused once the head limit is reached: memory is bounded before reading.
+TEST(HostileClients, EndlessInputIsRefusedWithinBoundedMemory) {
+  struct {
+    const char* what;
+    std::string start;
+    std::string repeat;
+    int status;
+  } cases[] = {
+      {"a request line without end", "GET /", std::string(65536, 'A'), 414},
+      {"a header line without end", "GET /NYA.xml HTTP/1.1\r\nX-A: ", std::string(65536, 'b'), 431},
+      {"endless header lines", "GET /NYA.xml HTTP/1.1\r\n", "a: b\r\n", 431},
+      {"a huge body", "GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 104857600\r\n\r\n", std::string(65536, 'c'),
+       413},
+  };
+  for (auto& k : cases) {
+    size_t before = residentBytes();
+    RawHttp c(port());
+    std::atomic<size_t> sent{0};
+    std::thread sender([&] {
+      // Up to 64 MB, or until the server stops taking it.
+      if (!c.send(k.start)) return;
+      std::string chunk = k.repeat;
+      while (chunk.size() < 65536) chunk += k.repeat;
+      while (sent < (64u << 20) && c.send(chunk)) sent += chunk.size();
+    });
+    auto r = c.read(5000);
+    ::shutdown(c.fd(), SHUT_RD);
+    sender.join();
+    ASSERT_TRUE(r.ok) << k.what;
+    EXPECT_EQ(r.status, k.status) << k.what;
+    EXPECT_LT(sent.load(), 32u << 20) << k.what << ": the server kept reading";
+    EXPECT_LT(residentBytes(), before + (16u << 20)) << k.what << ": memory grew with the input";
+  }
+}
+
+TEST(HostileClients, PipelinedRequestsAreAnsweredInOrder) {
+  const std::string nya = document("/NYA.xml"), bos = document("/BOS2004.xml");
+  RawHttp c(port());
+  c.send(RawHttp::get("/NYA.xml") + "HEAD /ARI.xml HTTP/1.1\r\nHost: x\r\n\r\n" + RawHttp::get("/XYZ.xml") +
+         RawHttp::get("/BOS2004.xml", "Connection: close\r\n"));
+  auto start = Clock::now();
+  auto a = c.read(), b = c.read(5000, true), d = c.read(), e = c.read();
+  EXPECT_LT(secondsSince(start), 3.0);
+  ASSERT_TRUE(a.ok && b.ok && d.ok && e.ok);
+  EXPECT_EQ(a.status, 200);
+  EXPECT_TRUE(a.body == nya);
+  EXPECT_EQ(b.status, 200);
+  EXPECT_TRUE(b.body.empty());
+  EXPECT_EQ(b.header("content-length"), std::to_string(document("/ARI.xml").size()));
+  EXPECT_EQ(d.status, 404);
+  EXPECT_EQ(e.status, 200);
+  EXPECT_TRUE(e.body == bos);
+  EXPECT_EQ(e.header("connection"), "close");
+  EXPECT_TRUE(c.closedWithin(3000));
+}
+
+// A body sent with a GET is read by its length and dropped: a request inside it is never answered, so a front
+// cache and the server always agree where each request starts.
+TEST(HostileClients, AGetBodyIsNeverTakenForARequest) {
+  const std::string hidden = RawHttp::get("/BOS2004.xml");
+  RawHttp c(port());
+  c.send("GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(hidden.size()) + "\r\n\r\n" + hidden +
+         RawHttp::get("/ARI.xml"));
+  auto first = c.read(), second = c.read();
+  ASSERT_TRUE(first.ok && second.ok);
+  EXPECT_TRUE(first.body == document("/NYA.xml"));
+  EXPECT_TRUE(second.body == document("/ARI.xml")) << "the body was answered as a request";
+  EXPECT_FALSE(c.read(500).ok) << "a third answer";
+
+  // A body that arrives late is waited for, then dropped.
+  RawHttp slow(port());
+  slow.send("GET /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\n01234");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  slow.send("56789" + RawHttp::get("/ARI.xml"));
+  EXPECT_EQ(slow.read().status, 200);
+  EXPECT_TRUE(slow.read().body == document("/ARI.xml"));
+}
+
+// Connections that send slowly, nothing, or never read their answers cost the server a little memory, not its
+// attention: a normal client is answered at once, and each kind is dropped within its deadline.
+TEST(HostileClients, SlowIdleAndNonReadingClientsDoNotHoldUpOthers) {
+  document("/BOS2004.xml");
+  std::vector<std::unique_ptr<RawHttp>> idle, dripping, deaf;
+  for (int i = 0; i < 500; ++i) idle.push_back(std::make_unique<RawHttp>(port()));
+  for (int i = 0; i < 128; ++i) dripping.push_back(std::make_unique<RawHttp>(port()));
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += RawHttp::get("/BOS2004.xml");
+  for (int i = 0; i < 200; ++i) {
+    deaf.push_back(std::make_unique<RawHttp>(port()));
+    deaf.back()->send(many);
+  }
+  std::atomic<bool> done{false};
+  std::thread drip([&] {
+    // A byte every 100 ms from each: every byte is progress, none finishes a request.
+    const std::string request = RawHttp::get("/NYA.xml");
+    for (size_t i = 0; !done; ++i) {
+      for (auto& d : dripping) d->send(std::string(1, request[i % (request.size() - 4)]));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  for (int round = 0; round < 3; ++round) expectPromptAnswer("a normal client among 828 slow ones");
+  // The head must arrive within the timeout (1 s here) however it trickles in.
+  auto start = Clock::now();
+  int closed = 0;
+  for (auto& d : dripping) closed += d->closedWithin(std::max(1, 4000 - static_cast<int>(secondsSince(start) * 1000)));
+  EXPECT_EQ(closed, 128) << "dripping clients still connected after 4 s";
+  done = true;
+  drip.join();
+  closed = 0;
+  for (auto& d : idle) closed += d->closedWithin(3000);
+  EXPECT_EQ(closed, 500) << "idle clients still connected";
+  closed = 0;
+  for (auto& d : deaf) {
+    // What is in flight is read away; then the end must come.
+    closed += d->closedWithin(3000);
+  }
+  EXPECT_EQ(closed, 200) << "clients that do not read still connected";
+  expectPromptAnswer("after the slow clients");
+}
+
+// 512 keep-alive connections asking as fast as they can: every one is served, and a new client too.
+TEST(HostileClients, EveryConnectionIsServedUnderLoad) {
+  const std::string path = "/NYA192704150.xml";
+  const size_t size = document(path).size();
+  const std::string request = RawHttp::get(path);
+  struct Client {
+    std::unique_ptr<RawHttp> conn;
+    std::string in;
+    int answers = 0;
+  };
+  std::vector<Client> clients(512);
+  for (auto& c : clients) {
+    c.conn = std::make_unique<RawHttp>(port());
+    ASSERT_TRUE(c.conn->connected());
+    c.conn->send(request);
+  }
+  std::atomic<bool> done{false};
+  std::vector<double> latencies;
+  std::thread newcomer([&] {
+    while (!done) {
+      auto start = Clock::now();
+      RawHttp c(port());
+      c.send(RawHttp::get("/NYA.xml"));
+      auto r = c.read(5000);
+      latencies.push_back(r.ok && r.status == 200 ? secondsSince(start) : 99.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  // One thread drives all 512: read each answer by its length, ask again.
+  std::vector<pollfd> polls(clients.size());
+  auto start = Clock::now();
+  char buf[65536];
+  while (secondsSince(start) < 3.0) {
+    for (size_t i = 0; i < clients.size(); ++i) polls[i] = {clients[i].conn->fd(), POLLIN, 0};
+    if (::poll(polls.data(), polls.size(), 100) <= 0) continue;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      if (!(polls[i].revents & POLLIN)) continue;
+      Client& c = clients[i];
+      ssize_t n = ::recv(polls[i].fd, buf, sizeof buf, 0);
+      if (n <= 0) continue;
+      c.in.append(buf, static_cast<size_t>(n));
+      size_t headEnd = c.in.find("\r\n\r\n");
+      if (headEnd != std::string::npos && c.in.size() >= headEnd + 4 + size) {
+        c.in.erase(0, headEnd + 4 + size);
+        ++c.answers;
+        c.conn->send(request);
+      }
+    }
+  }
+  done = true;
+  newcomer.join();
+  int starved = 0, least = 1 << 30;
+  for (auto& c : clients) {
+    starved += c.answers == 0;
+    least = std::min(least, c.answers);
+  }
+  EXPECT_EQ(starved, 0) << "connections never answered in 3 s";
+  ASSERT_FALSE(latencies.empty());
+  double worst = 0;
+  for (double l : latencies) worst = std::max(worst, l);
+  EXPECT_LT(worst, 3.0) << "a new client waited";
+  std::printf("512 connections: the least served got %d answers in 3 s; a new client waited at most %.3f s\n", least,
+              worst);
+}
+
+}  // namespace

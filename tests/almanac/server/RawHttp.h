@@ -1,0 +1,43 @@
+// A test client that speaks HTTP/1.1 by hand over one loopback connection, so that tests can send exactly
+// the bytes a hostile or unlucky client would (pipelined, partial, malformed) and read each reply.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+class RawHttp {
+ public:
+  struct Reply {
+    bool ok = false;  // a whole reply arrived in time
+    int status = 0;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+    std::string header(const std::string& name) const {
+      auto it = headers.find(name);
+      return it == headers.end() ? "" : it->second;
+    }
+  };
+
+  explicit RawHttp(int port);
+  ~RawHttp();
+  RawHttp(const RawHttp&) = delete;
+  RawHttp& operator=(const RawHttp&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // Sends everything, or as much as the server takes before it closes; false when not all was sent.
+  bool send(std::string_view bytes);
+  // Reads the next reply; headOnly for the answer to a HEAD (no body follows).
+  Reply read(int timeoutMs = 5000, bool headOnly = false);
+  // Whether the server ends the connection (end of stream or reset) within timeoutMs, reading what comes.
+  bool closedWithin(int timeoutMs);
+
+  // A GET with Host, as a loader sends it.
+  static std::string get(const std::string& path, const std::string& extraHeaders = "");
+
+ private:
+  bool fill(int timeoutMs);
+  int fd_ = -1;
+  std::string buffer_;
+};

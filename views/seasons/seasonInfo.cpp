@@ -67,9 +67,18 @@ void seasonInfo::setTextPositions() {
   }
 }
 
+int seasonInfo::badgeStep() const {
+  if (badges.empty()) return 0;
+  const int w = badges[0]->width;
+  int step = w + 10;
+  const int n = static_cast<int>(badges.size());
+  if (!cardMode && n > 1 && w + (n - 1) * step > kPanelTextLimit) step = (kPanelTextLimit - w) / (n - 1);
+  return step;
+}
+
 ofPoint seasonInfo::badgePos() const {
   if (badges.empty()) return cardMode ? ofPoint(x + 10, 210) : ofPoint(x, 390);
-  const int step = badges[0]->width + 10;
+  const int step = badgeStep();
   if (cardMode) return ofPoint(x + 10 - static_cast<int>(step * badges.size() / 2), 210);
   return ofPoint(x, 390);
 }
@@ -98,7 +107,7 @@ void seasonInfo::draw() {
   }
   drawText(fonts->futuraMedium18, percentageText, percentagePos, percentageScale);
   if (badges.empty()) return;
-  const int step = badges[0]->width + 10;
+  const int step = badgeStep();
   const ofPoint start = badgePos();
   for (size_t k = 0; k < badges.size(); ++k) badges[k]->draw(start.x + static_cast<float>(k * step), start.y);
 }

@@ -36,8 +36,10 @@ class seasonInfo {
   std::vector<ofxKolmoImageTexture*> badges;
   // Below 1 where a text was shrunk to fit.
   float yearScale = 1, winsScale = 1, lossesScale = 1, percentageScale = 1;
-  // Where the first badge is drawn.
+  // Where the first badge is drawn, and the distance from one badge to the next: the first badge's width
+  // plus 10, closed up in the panel so that three badges end inside its column.
   ofPoint badgePos() const;
+  int badgeStep() const;
 
  private:
   void drawText(ofxFreeType2& font, const std::string& text, const ofPoint& at, float scale);

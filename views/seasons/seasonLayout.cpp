@@ -52,6 +52,21 @@ std::vector<seasonLayout::tick> seasonLayout::ticks(const std::vector<int>& year
   return out;
 }
 
+std::vector<bool> seasonLayout::labelsShown(const std::vector<float>& centres, const std::vector<int>& widths,
+                                            int gap) {
+  const int n = static_cast<int>(centres.size());
+  std::vector<bool> shown(n, false);
+  float nextLeft = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    const float left = centres[i] - widths[i] / 2.0f, right = centres[i] + widths[i] / 2.0f;
+    if (i == n - 1 || right + gap <= nextLeft) {
+      shown[i] = true;
+      nextLeft = left;
+    }
+  }
+  return shown;
+}
+
 int seasonLayout::seasonAt(float tx, float x, float width, int n) {
   if (n <= 0 || width <= 0) return -1;
   int i = static_cast<int>(ofMap((tx - x) / width, 0, 1, 0, static_cast<float>(n), false));

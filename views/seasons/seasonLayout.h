@@ -30,6 +30,10 @@ class seasonLayout {
                   rect& out);
   // The seasons that carry a year tick: multiples of 10, the first when its year ends in 0 to 5, the last.
   static std::vector<tick> ticks(const std::vector<int>& years, float x, float width);
+  // Which tick labels to draw, given each label's centre and width in tick order: the last one always, and
+  // each earlier one only where it ends at least gap pixels before the next label drawn (the decade next to
+  // the last season of a long history would otherwise run into it).
+  static std::vector<bool> labelsShown(const std::vector<float>& centres, const std::vector<int>& widths, int gap);
   // The season under a touch at tx inside the band: the band split evenly into n; -1 without seasons.
   static int seasonAt(float tx, float x, float width, int n);
 

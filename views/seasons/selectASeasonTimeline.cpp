@@ -1,6 +1,7 @@
 #include "selectASeasonTimeline.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Tweenzor.h"
@@ -57,12 +58,20 @@ void selectASeasonTimeline::draw() {
   for (int i = 0; i < n; ++i) years[i] = data->seasons[i].year;
   ofxFreeType2& yearFont = fonts->futuraMedium16;
   const int yearTop = static_cast<int>(std::lround(y + height + yearFont.getLineHeight()));
+  const std::vector<seasonLayout::tick> ticks = seasonLayout::ticks(years, x, width);
+  std::vector<float> centres;
+  std::vector<int> widths;
+  std::vector<std::string> texts;
+  for (const seasonLayout::tick& t : ticks) {
+    texts.push_back(std::to_string(years[t.index]));
+    centres.push_back(t.x);
+    widths.push_back(yearFont.getStringWidth(texts.back()));
+  }
+  const std::vector<bool> shown = seasonLayout::labelsShown(centres, widths, kLabelGap);
   ofSetLineWidth(2);
-  for (const seasonLayout::tick& t : seasonLayout::ticks(years, x, width)) {
-    ofLine(t.x, y + height, t.x, y + height + 5);
-    const std::string text = std::to_string(years[t.index]);
-    const int w = yearFont.getStringWidth(text);
-    yearFont.drawString(text, static_cast<int>(std::lround(t.x - w / 2.0f)), yearTop);
+  for (size_t k = 0; k < ticks.size(); ++k) {
+    ofLine(ticks[k].x, y + height, ticks[k].x, y + height + 5);
+    if (shown[k]) yearFont.drawString(texts[k], static_cast<int>(std::lround(ticks[k].x - widths[k] / 2.0f)), yearTop);
   }
 
   drawSideLabels(".750", static_cast<int>(y - h2));

@@ -24,6 +24,8 @@ class selectASeasonTimeline {
   float height = 70;
   float barWidth = 7;
   float margin = 15;
+  // Least room between two year labels.
+  static constexpr int kLabelGap = 4;
 
  private:
   void scrub(ofTouchEventArgs& touch);

@@ -56,7 +56,11 @@ void selectASeasonViewCards::activate() {
 void selectASeasonViewCards::update() {
   if (!initialised || cards.empty()) return;
   if (carousel->getCurObjectChanged()) data->setCurSeason(carousel->getCurObject());
-  if (carousel->getCurObject() != data->getCurSeason()) carousel->setCurObject(data->getCurSeason(), false);
+  if (carousel->getCurObject() != data->getCurSeason()) {
+    carousel->setCurObject(data->getCurSeason(), false);
+    // That change came from the loader: read back next frame, it would undo a timeline move made meanwhile.
+    carousel->getCurObjectChanged();
+  }
 }
 
 void selectASeasonViewCards::draw() {

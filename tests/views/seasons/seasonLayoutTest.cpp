@@ -78,6 +78,23 @@ TEST(SeasonTimeline, TicksMarkDecadesTheFirstSeasonUpToItsFifthYearAndTheLast) {
   EXPECT_FLOAT_EQ(lone[0].x, 517.5f) << "under its bar";
 }
 
+TEST(SeasonTimeline, AYearLabelThatWouldRunIntoTheNextIsLeftOut) {
+  struct {
+    std::vector<float> centres;
+    std::vector<bool> shown;
+  } cases[] = {
+      {{80, 350, 850, 955}, {true, true, true, true}},   // 105 px apart: room enough
+      {{80, 350, 932, 955}, {true, true, false, true}},  // 2020 four seasons before 2024 on a long history
+      {{80, 110, 955}, {false, true, true}},             // the first one too close to the next decade
+      {{517.5f}, {true}},
+      {{}, {}},
+  };
+  for (auto& c : cases) {
+    const std::vector<int> widths(c.centres.size(), 38);
+    EXPECT_EQ(seasonLayout::labelsShown(c.centres, widths, 4), c.shown) << c.centres.size() << " labels";
+  }
+}
+
 TEST(SeasonTimeline, ScrubbingSplitsTheBandEvenlyOverTheSeasons) {
   struct {
     float tx;

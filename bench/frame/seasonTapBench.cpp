@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AppHarness.h"
+#include "imageManager.h"
 #include "ofxKolmoScrollFlow.h"
 #include "selectASeason.h"
 #include "selectASeasonData.h"
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> tapToDrawn, fetch;
+  std::vector<double> tapToDrawn, fetch, pass, images, toArrival, toLoaded;
   for (int r = 0; r < runs; ++r) {
     std::fprintf(stderr, "seasonTapBench: run %d of %d\n", r + 1, runs);
     if (controller->getCurView() != 0) {
@@ -108,18 +110,40 @@ int main(int argc, char** argv) {
     h.frames(30);  // far from the press: no double tap
     h.release(bx, by);
     const auto t0 = clock_type::now();
+    // The season screen keeps its loaded flag from the last visit until its activation clears it.
+    if (!h.framesUntil([&] { return controller->getCurView() == 1 && !controller->getViewChanged(false); }, 600)) {
+      std::fprintf(stderr, "seasonTapBench: VIEW TEAM did not open the season screen\n");
+      return 1;
+    }
+    toArrival.push_back(millisSince(t0));
     // The pass whose update sees the data loaded ends with it; the next pass draws the seasons.
     if (!h.framesUntil([&] { return seasons->getLoaded(); }, 3000)) {
       std::fprintf(stderr, "seasonTapBench: the seasons of %s did not load\n", club.c_str());
       return 1;
     }
+    toLoaded.push_back(millisSince(t0));
     h.frames(1);
     tapToDrawn.push_back(millisSince(t0));
     fetch.push_back(curlMillis(url));
+    // The parts on their own: the season images the screen loads on arrival, and the loader's pass (fetch,
+    // parse, records) on its thread.
+    const auto i0 = clock_type::now();
+    imageManager::getInstance()->loadSeasonViewImages();
+    images.push_back(millisSince(i0));
+    selectASeasonData* loader = selectASeasonData::getInstance();
+    const auto p0 = clock_type::now();
+    loader->loadData();
+    while (!loader->getDataLoaded() && !loader->getLoadError())
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    pass.push_back(millisSince(p0));
   }
   std::printf("%-28s %5s %9s %9s %9s %9s\n", "measured (ms)", "runs", "median", "p95", "min", "max");
   report(("tap to drawn " + club).c_str(), tapToDrawn);
   report(("curl fetch " + club).c_str(), fetch);
+  report("  tap to arrival", toArrival);
+  report("  tap to loaded", toLoaded);
+  report("  season images loaded", images);
+  report("  loader pass alone", pass);
   std::printf("ratio of medians: %.2f\n", percentile(tapToDrawn, 0.5) / percentile(fetch, 0.5));
   std::fflush(stdout);
   std::_Exit(0);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "selectASeason.h"
+#include "selectASeasonData.h"
 #include "selectATeam.h"
 #include "selectATeamViewMap.h"
 #include "testApp.h"
@@ -82,12 +84,57 @@ void teamMapZoomedAndFlung(AppHarness& h, int f) {
     h.release(x + 2 * dir, y + dir);
 }
 
+// The season screen of a club with a long history, loaded from the data API before the measured run.
+const char* const kSeasonClub = "NYA";
+bool openSeasons(AppHarness& h, int subView) {
+  zephlinController* c = zephlinController::getInstance();
+  selectASeason* screen = static_cast<selectASeason*>(static_cast<testApp*>(h.app())->getViews()[1]);
+  c->setViewSeasons(kSeasonClub);
+  h.frames(1);
+  if (!h.framesUntil([&] { return screen->getLoaded(); }, 3000)) {
+    std::fprintf(stderr, "frameBench: the seasons of %s did not load: is the data API serving %s?\n", kSeasonClub,
+                 ZEPHLIN_BASE_URL);
+    return false;
+  }
+  c->setSubView(subView);
+  h.frames(40);
+  return true;
+}
+
+// The timeline scrubbed back and forth across the whole band: a drag of 60 frames each way, 15 px a frame.
+void seasonTimelineScrubbed(AppHarness& h, int f) {
+  const int phase = f % 64, dir = (f / 64) % 2 ? -1 : 1;
+  const int x = 512 + dir * (450 - 15 * phase);
+  if (phase == 1)
+    h.press(x, 565);
+  else if (phase > 1 && phase < 61)
+    h.move(x, 565);
+  else if (phase == 61)
+    h.release(x, 565);
+}
+
+// Preparations run after the warm-up, before the measured frames.
+std::map<std::string, std::function<bool(AppHarness&)>>& preparations() {
+  static std::map<std::string, std::function<bool(AppHarness&)>> all = {
+      {"season-cards-scroll", [](AppHarness& h) { return openSeasons(h, 0); }},
+      {"season-cards-scrub", [](AppHarness& h) { return openSeasons(h, 0); }},
+      {"season-radar-scrub", [](AppHarness& h) { return openSeasons(h, 1); }},
+      {"season-list-scrub", [](AppHarness& h) { return openSeasons(h, 2); }},
+  };
+  return all;
+}
+
 std::map<std::string, Scenario>& scenarios() {
   static std::map<std::string, Scenario> all = {
       {"idle", [](AppHarness&, int) {}},
       {"cards", teamCarouselScrolls},
       {"grid", teamGridAnimates},
       {"map", teamMapZoomedAndFlung},
+      // The season carousel dragged as the team carousel is, the timeline and the panel following it.
+      {"season-cards-scroll", teamCarouselScrolls},
+      {"season-cards-scrub", seasonTimelineScrubbed},
+      {"season-radar-scrub", seasonTimelineScrubbed},
+      {"season-list-scrub", seasonTimelineScrubbed},
   };
   return all;
 }
@@ -115,6 +162,8 @@ int main(int argc, char** argv) {
   h.setCapture(false);
   std::fprintf(stderr, "frameBench: warming up (start-up and first load)...\n");
   h.frames(120);
+  auto prepare = preparations().find(scenario);
+  if (prepare != preparations().end() && !prepare->second(h)) return 1;
   std::vector<double> cost;
   cost.reserve(frames);
   for (int f = 0; f < frames; ++f) {

@@ -41,6 +41,17 @@ which_team() {
   echo -1
 }
 
+# Darkest grey (0-255) of a rectangle of a shot.
+darkest() {
+  convert "$E2E_ART/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
+}
+# The team screen has made way for the season screen: its loading or connection-error page (light where the
+# cards were), or the loaded screen with its "BACK" at the bottom right, where the team screen has none.
+# opened SHOT X Y, with X,Y a point that the screen left behind covered.
+opened() {
+  light "$1" "$2" "$3" || [ "$(darkest "$1" 918 696 60 24)" -lt 100 ]
+}
+
 # Touches far enough apart in time that no two make a double tap.
 GAP=0.8
 ICON_Y=682
@@ -66,14 +77,13 @@ CENTRED=$(which_team teams-dragged 410 190 $((MIDDLE + 1)))
 [ "$CENTRED" -ge 0 ] || e2e_fail "after the drag the centred card shows no later team: $(describe teams-dragged 410 190)"
 echo "dragged from ${CODES[$MIDDLE]} to ${CODES[$CENTRED]}"
 
-# 3. Tapping the centred card opens its team: the season screen (for now an empty view) replaces the cards.
+# 3. Tapping the centred card opens its team: the season screen replaces the cards.
 e2e_click 512 325 1.0
 e2e_shot teams-opened
-light teams-opened 410 190 || e2e_fail "the cards are still shown after opening a team: $(describe teams-opened 410 190)"
+opened teams-opened 410 190 || e2e_fail "the cards are still shown after opening a team: $(describe teams-opened 410 190)"
 e2e_alive
 
-# The program again from its start for each further road: the empty view that stands in for the season screen
-# keeps every later touch for itself.
+# The program again from its start for each further road, on the team screen.
 restart() {
   e2e_key Escape
   e2e_wait_exit
@@ -88,7 +98,7 @@ restart() {
 restart view-team
 e2e_click 512 575 1.0
 e2e_shot teams-view-team-opened
-light teams-view-team-opened 410 190 || e2e_fail "\"VIEW TEAM\" did not open the centred team: $(describe teams-view-team-opened 410 190)"
+opened teams-view-team-opened 410 190 || e2e_fail "\"VIEW TEAM\" did not open the centred team: $(describe teams-view-team-opened 410 190)"
 
 restart grid-and-map
 # 5. The grid: every team as a small lying card; the first one at the top left in its colour.
@@ -128,7 +138,7 @@ near teams-map-selected 402 324 "${COLOURS[$TEX]}" 16 ||
 # 9. A tap on the enlarged circle opens Texas.
 e2e_click 600 384 1.0
 e2e_shot teams-map-opened
-light teams-map-opened 402 324 || e2e_fail "the map is still shown after opening Texas: $(describe teams-map-opened 402 324)"
+opened teams-map-opened 402 324 || e2e_fail "the map is still shown after opening Texas: $(describe teams-map-opened 402 324)"
 
 e2e_key Escape
 e2e_wait_exit

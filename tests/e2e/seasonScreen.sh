@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# The season screen of the real program against the real data API, which this script starts and stops itself:
+# open the New York Yankees from the team screen, scrub the timeline to 1927 and read that season's wins and
+# losses off the card, the lists and the radar (by comparing the screen with a reference rendering of the
+# expected texts), go to the season's games and back, BACK to the teams, and RETRY after the data API was
+# stopped and started again. The screenshots stay in artifacts/e2e/.
+E2E_ROOT=${1:?project root}
+E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
+source "$(dirname "$0")/lib.sh"
+
+DATA_TOOL="$E2E_ROOT/bin/zephlin-data"
+TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
+[ -x "$DATA_TOOL" ] || e2e_fail "no data tool at $DATA_TOOL: build the project first"
+[ -f "$TEAMS" ] || e2e_fail "no shipped team list at $TEAMS"
+
+# The build's CMake cache, from the test's own build folder up, else the project's build folder.
+find_cache() {
+  local dir=$PWD
+  while [ "$dir" != / ]; do
+    [ -f "$dir/CMakeCache.txt" ] && { echo "$dir/CMakeCache.txt"; return; }
+    dir=$(dirname "$dir")
+  done
+  [ -f "$E2E_ROOT/build/CMakeCache.txt" ] && echo "$E2E_ROOT/build/CMakeCache.txt"
+}
+CACHE=$(find_cache || true)
+# The program fetches from its compiled-in base URL: the data API must listen on that URL's port.
+API_PORT=${E2E_API_PORT:-}
+if [ -z "$API_PORT" ] && [ -n "$CACHE" ]; then
+  API_PORT=$(sed -n 's#^ZEPHLIN_BASE_URL:[A-Z]*=[a-z]*://[^:/]*:\([0-9]*\)/.*#\1#p' "$CACHE")
+fi
+API_PORT=${API_PORT:-8642}
+API_URL="http://127.0.0.1:$API_PORT"
+REFERENCE=${E2E_TEXT_REFERENCE:-}
+[ -z "$REFERENCE" ] && [ -n "$CACHE" ] && REFERENCE="$(dirname "$CACHE")/tests/e2e/seasonTextReference"
+[ -x "$REFERENCE" ] || e2e_fail "no reference renderer at $REFERENCE: build the target seasonTextReference"
+echo "data API on port $API_PORT; reference renderer $REFERENCE"
+
+API_PID=""
+start_api() {
+  (cd "$E2E_ROOT" && exec "$DATA_TOOL" serve --port "$API_PORT") >>"$E2E_ART/api.log" 2>&1 &
+  API_PID=$!
+  for _ in $(seq 1 600); do
+    curl -sf -o /dev/null "$API_URL/NYA.xml" && return 0
+    kill -0 "$API_PID" 2>/dev/null || e2e_fail "the data API did not start: $(tail -3 "$E2E_ART/api.log")"
+    sleep 0.1
+  done
+  e2e_fail "the data API did not answer on $API_URL within a minute"
+}
+stop_api() {
+  [ -n "$API_PID" ] || return 0
+  kill "$API_PID" 2>/dev/null || true
+  wait "$API_PID" 2>/dev/null || true
+  API_PID=""
+}
+trap 'stop_api; e2e_cleanup' EXIT
+
+if curl -s -o /dev/null "$API_URL/NYA.xml"; then e2e_fail "something already listens on $API_URL: stop it first"; fi
+start_api
+
+# The Yankees' seasons as the data API gives them: one "year W L" line per season, in order.
+mapfile -t SEASONS < <(curl -sf "$API_URL/NYA.xml" | tr '\n' ' ' | grep -o '<season year="[0-9]*"[^>]*>[^<]*<teamStats W="[0-9]*" L="[0-9]*"' |
+  sed 's/<season year="\([0-9]*\)".*W="\([0-9]*\)" L="\([0-9]*\)"/\1 \2 \3/')
+NS=${#SEASONS[@]}
+[ "$NS" -gt 100 ] || e2e_fail "the data API gave $NS Yankees seasons"
+I1927=-1
+for ((i = 0; i < NS; i++)); do [ "${SEASONS[$i]%% *}" = 1927 ] && I1927=$i; done
+[ "$I1927" -ge 0 ] || e2e_fail "no 1927 among the Yankees' seasons"
+read -r _ W1927 L1927 <<<"${SEASONS[$I1927]}"
+read -r YMID _ _ <<<"${SEASONS[$((NS / 2))]}"
+NAVY=$(grep -o 'teamID="NYA"[^>]*primaryColorHex="0x[0-9A-Fa-f]*"' "$TEAMS" | sed 's/.*"0x\(.*\)"/\1/')
+mapfile -t CODES < <(grep -o 'teamID="[^"]*"' "$TEAMS" | sed 's/teamID="\(.*\)"/\1/')
+N=${#CODES[@]}
+NYA=-1
+for ((i = 0; i < N; i++)); do [ "${CODES[$i]}" = NYA ] && NYA=$i; done
+[ "$NYA" -ge 0 ] || e2e_fail "the team list has no NYA"
+echo "1927: $W1927 wins, $L1927 losses (season $I1927 of $NS); middle season $YMID"
+
+near() {
+  local r g b
+  read -r r g b <<<"$(e2e_pixel "$1" "$2" "$3")"
+  local hex=$4 tol=$5
+  local er=$((16#${hex:0:2})) eg=$((16#${hex:2:2})) eb=$((16#${hex:4:2}))
+  [ $((r > er ? r - er : er - r)) -le "$tol" ] && [ $((g > eg ? g - eg : eg - g)) -le "$tol" ] &&
+    [ $((b > eb ? b - eb : eb - b)) -le "$tol" ]
+}
+describe() { echo "$(e2e_pixel "$1" "$2" "$3") at $2,$3 in $1.png"; }
+darkest() {
+  convert "$E2E_ART/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
+}
+# The season screen is up once its "BACK" is drawn at the bottom right.
+season_screen() { [ "$(darkest "$1" 918 696 60 24)" -lt 100 ]; }
+wait_season_screen() {
+  local _
+  for _ in $(seq 1 60); do
+    e2e_shot "$1"
+    season_screen "$1" && { sleep 0.5; e2e_shot "$1"; return 0; }
+    e2e_alive
+    sleep 0.5
+  done
+  e2e_fail "the season screen did not appear (see $1.png)"
+}
+
+# Reads a text off the screen: the number of pixels in the box where the shot differs from the reference
+# rendering of TEXT. A right text gives a few (the panel's texture), a wrong one many more.
+# differs SHOT NAME FACE X Y ALIGN TEXT BOXX BOXY BOXW BOXH
+differs() {
+  local shot=$1 name=$2 face=$3 x=$4 y=$5 align=$6 text=$7 bx=$8 by=$9 bw=${10} bh=${11}
+  "$REFERENCE" "$E2E_ART/ref-$name.png" "0x$NAVY" "$face" "$x" "$y" "$align" "$text" >/dev/null 2>&1 ||
+    e2e_fail "the reference renderer failed for \"$text\""
+  convert "$E2E_ART/$shot.png" -crop "${bw}x${bh}+${bx}+${by}" +repage "$E2E_ART/.a.png"
+  convert "$E2E_ART/ref-$name.png" -crop "${bw}x${bh}+${bx}+${by}" +repage "$E2E_ART/.b.png"
+  local ae
+  ae=$(compare -metric AE -fuzz 30% "$E2E_ART/.a.png" "$E2E_ART/.b.png" null: 2>&1 || true)
+  rm -f "$E2E_ART/.a.png" "$E2E_ART/.b.png"
+  echo "${ae%%.*}"
+}
+# expect_text SHOT WHAT FACE X Y ALIGN TEXT WRONG BOX...: TEXT matches the screen and WRONG does not.
+expect_text() {
+  local shot=$1 what=$2 face=$3 x=$4 y=$5 align=$6 text=$7 wrong=$8
+  shift 8
+  local right bad
+  right=$(differs "$shot" "$what" "$face" "$x" "$y" "$align" "$text" "$@")
+  bad=$(differs "$shot" "$what-wrong" "$face" "$x" "$y" "$align" "$wrong" "$@")
+  echo "$what: \"$text\" differs in $right pixels, \"$wrong\" in $bad"
+  [ "$right" -le $(($3 * $4 / 100)) ] && [ "$bad" -ge $((right + 30)) ] ||
+    e2e_fail "$shot.png does not show \"$text\" as $what (differs in $right pixels; \"$wrong\" in $bad)"
+}
+# The card of the current season: its year and "WINS: w | LOSSES: l", centred on the screen.
+expect_card() {
+  expect_text "$1" "$1-card-year" b64 512 252 c "$2" "$(($2 + 1))" 392 246 240 72
+  expect_text "$1" "$1-card-record" m18 512 326 c "WINS: $3 | LOSSES: $4" "WINS: $(($3 + 1)) | LOSSES: $4" 362 320 300 28
+}
+# The info panel beside the lists and the radar: wins and losses, one per line.
+expect_panel() {
+  expect_text "$1" "$1-wins" m18 75 299 l "WINS: $2" "WINS: $(($2 + 1))" 70 294 150 26
+  expect_text "$1" "$1-losses" m18 75 327 l "LOSSES: $3" "LOSSES: $(($3 + 1))" 70 322 150 26
+}
+
+GAP=0.6
+ICON_Y=682
+ICON_CARDS=433
+ICON_RADAR=507
+ICON_LIST=581
+
+e2e_start 1
+e2e_wait_drawn 512 610 2
+
+# 1. The Yankees to the centre of the team carousel, one tap on the left neighbour at a time, then VIEW TEAM.
+for ((i = N / 2; i > NYA; i--)); do e2e_click 284 325 $GAP; done
+sleep 0.5
+e2e_shot seasons-teams
+near seasons-teams 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(describe seasons-teams 410 190)"
+e2e_click 512 575 0.5
+wait_season_screen seasons-opened
+expect_card seasons-opened "$YMID" $(echo "${SEASONS[$((NS / 2))]}" | cut -d' ' -f2-)
+
+# 2. The timeline scrubbed to 1927: the carousel follows at once.
+X1927=$(( 80 + (2 * I1927 + 1) * 875 / (2 * NS) ))
+e2e_click "$X1927" 565 1.0
+e2e_shot seasons-1927-cards
+expect_card seasons-1927-cards 1927 "$W1927" "$L1927"
+
+# 3. The lists and the radar show the same season in their panel, over the team colour.
+e2e_click $ICON_LIST $ICON_Y 1.0
+e2e_shot seasons-1927-list
+expect_panel seasons-1927-list "$W1927" "$L1927"
+[ "$(darkest seasons-1927-list 292 272 60 12)" -gt 200 ] || e2e_fail "no batting-average bar in the list"
+e2e_click $ICON_RADAR $ICON_Y 1.0
+e2e_shot seasons-1927-radar
+expect_panel seasons-1927-radar "$W1927" "$L1927"
+near seasons-1927-radar 475 280 "$NAVY" 30 || e2e_fail "no hitting sector near the radar's centre: $(describe seasons-1927-radar 475 280)"
+
+# 4. VIEW SEASON opens the season's games; the main menu's VIEW SEASONS comes back to the same season and card.
+e2e_click 890 105 1.0
+e2e_shot seasons-games
+season_screen seasons-games && e2e_fail "VIEW SEASON did not leave the season screen"
+e2e_click 120 720 1.0
+e2e_click 512 350 1.0
+wait_season_screen seasons-back-from-games
+expect_card seasons-back-from-games 1927 "$W1927" "$L1927"
+
+# 5. BACK: the team screen as it was left, the Yankees centred.
+e2e_click 945 705 1.0
+e2e_shot seasons-back-to-teams
+near seasons-back-to-teams 410 190 "$NAVY" 12 || e2e_fail "BACK did not show the teams with the Yankees centred: $(describe seasons-back-to-teams 410 190)"
+
+# 6. The data API stopped: opening the Yankees again ends on the connection-error page; started again, RETRY loads.
+stop_api
+e2e_click 512 575 1.0
+for _ in $(seq 1 40); do
+  e2e_shot seasons-error
+  [ "$(darkest seasons-error 470 462 84 34)" -lt 100 ] && break
+  sleep 0.5
+done
+[ "$(darkest seasons-error 470 462 84 34)" -lt 100 ] || e2e_fail "no RETRY on the connection-error page (see seasons-error.png)"
+season_screen seasons-error && e2e_fail "the season screen showed without its data"
+start_api
+e2e_click 512 480 1.0
+wait_season_screen seasons-retried
+expect_card seasons-retried "$YMID" $(echo "${SEASONS[$((NS / 2))]}" | cut -d' ' -f2-)
+
+e2e_key Escape
+e2e_wait_exit
+[ "$E2E_STATUS" = "0" ] || e2e_fail "Escape ended the program with status $E2E_STATUS"
+echo "PASS"

@@ -157,18 +157,22 @@ double wallMillis() {
 // fetching the same document alone; then the standings lookups of every game of the season.
 int gameLoads(AppHarness& h, int runs) {
   std::vector<double> screen, bare;
+  // The server builds a document on its first request and keeps it: both sides are timed against a warm server.
+  const std::string cmd = "curl -sf -o /dev/null " + dataApiServer::baseURL() + "BOS2004.xml";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
   for (int r = 0; r < runs; ++r) {
     zephlinController::getInstance()->goBackToView(0);
     h.frames(3);
     const double t0 = wallMillis();
-    if (!openSeason(h)) {
+    zephlinController::getInstance()->setViewGames("BOS", 2004);
+    h.frames(1);  // the switch: a fresh arrival clears the screen's loaded flag
+    if (!h.framesUntil([&] { return gameScreen(h)->getLoaded(); }, 3000)) {
       std::fprintf(stderr, "frameBench: Boston 2004 did not load\n");
       return 1;
     }
     h.frames(1);  // the frame that draws it
     screen.push_back(wallMillis() - t0);
     const double t1 = wallMillis();
-    const std::string cmd = "curl -sf -o /dev/null " + dataApiServer::baseURL() + "BOS2004.xml";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
     bare.push_back(wallMillis() - t1);
   }
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (loads) {
-      const int rc = gameLoads(h, frames < 50 ? frames : 10);
+      const int rc = gameLoads(h, frames < 100 ? frames : 20);
       api.stop();
       std::fflush(stdout);
       std::_Exit(rc);

@@ -1,9 +1,14 @@
 // Runs the real program headless and reports the main thread's CPU time per frame and the peak memory.
-// frameBench [frames] [--csv FILE] [--scenario NAME]; scenarios drive the screens with touches.
+// frameBench [frames] [--csv FILE] [--scenario NAME]; scenarios drive the screens with touches. The game screen's
+// scenarios load Boston 2004 from the data API, which they start on port 8652; --game-loads times the way from
+// the request of a season to its first drawn frame against a bare curl fetch of the same document, and the
+// standings lookup of every game of the season.
 #include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -12,6 +17,11 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "bubbleChart.h"
+#include "dataApiServer.h"
+#include "selectAGame.h"
+#include "selectAGameData.h"
+#include "selectAGameViewBubbles.h"
 #include "selectASeason.h"
 #include "selectASeasonData.h"
 #include "selectATeam.h"
@@ -92,8 +102,8 @@ bool openSeasons(AppHarness& h, int subView) {
   c->setViewSeasons(kSeasonClub);
   h.frames(1);
   if (!h.framesUntil([&] { return screen->getLoaded(); }, 3000)) {
-    std::fprintf(stderr, "frameBench: the seasons of %s did not load: is the data API serving %s?\n", kSeasonClub,
-                 ZEPHLIN_BASE_URL);
+    std::fprintf(stderr, "frameBench: the seasons of %s did not load from %s\n", kSeasonClub,
+                 dataApiServer::baseURL().c_str());
     return false;
   }
   c->setSubView(subView);
@@ -124,6 +134,51 @@ std::map<std::string, std::function<bool(AppHarness&)>>& preparations() {
   return all;
 }
 
+selectAGame* gameScreen(AppHarness& h) {
+  return static_cast<selectAGame*>(static_cast<testApp*>(h.app())->getViews()[2]);
+}
+
+// Opens Boston 2004 on the game screen and waits for its cards.
+bool openSeason(AppHarness& h) {
+  zephlinController::getInstance()->setViewGames("BOS", 2004);
+  return h.framesUntil([&] { return gameScreen(h)->getLoaded(); }, 3000);
+}
+
+// The bubbles poured in again every 150 frames: the heap falls and settles over and over.
+void gameBubblesFall(AppHarness&, int f) {
+  if (f % 150 == 0) zephlinController::getInstance()->setSubView(1);
+}
+
+// A bubble of the league chart held and carried around the box in a loop, let go every 120 frames.
+void gameBubbleDragged(AppHarness& h, int f) {
+  if (f == 0) zephlinController::getInstance()->setSubView(1);
+  const int phase = f % 120;
+  bubbleChart& chart = gameScreen(h)->getBubblesView()->getLeagueChart();
+  if (phase == 10 && !chart.getBubbles().empty()) {
+    const teamBubble& b = chart.getBubbles()[f / 120 % chart.getBubbles().size()];
+    h.press(static_cast<int>(b.x), static_cast<int>(b.y));
+  } else if (phase > 10 && phase < 110) {
+    const float a = (phase - 10) * 6.2832f / 100;
+    h.move(static_cast<int>(275 + 180 * std::cos(a)), static_cast<int>(295 + 100 * std::sin(a)));
+  } else if (phase == 110) {
+    h.release(275, 295);
+  }
+}
+
+// The timeline scrubbed from the first game to the last and back, 5 px a frame, over the standings list, whose
+// lookups follow every game.
+void gameTimelineScrubbed(AppHarness& h, int f) {
+  if (f == 0) zephlinController::getInstance()->setSubView(2);
+  const int phase = f % 360;
+  const int x = phase < 180 ? 82 + 5 * phase : 82 + 5 * (360 - phase);
+  if (phase == 1)
+    h.press(x, 550);
+  else if (phase > 1 && phase < 359)
+    h.move(x, 550);
+  else if (phase == 359)
+    h.release(x, 550);
+}
+
 std::map<std::string, Scenario>& scenarios() {
   static std::map<std::string, Scenario> all = {
       {"idle", [](AppHarness&, int) {}},
@@ -135,16 +190,82 @@ std::map<std::string, Scenario>& scenarios() {
       {"season-cards-scrub", seasonTimelineScrubbed},
       {"season-radar-scrub", seasonTimelineScrubbed},
       {"season-list-scrub", seasonTimelineScrubbed},
+      {"bubbles", gameBubblesFall},
+      {"bubble-drag", gameBubbleDragged},
+      {"scrub", gameTimelineScrubbed},
   };
   return all;
 }
 }  // namespace
 
+double wallMillis() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// From the request of the season (what "VIEW SEASON" does) to the first frame drawn with its games, against curl
+// fetching the same document alone; then the standings lookups of every game of the season.
+int gameLoads(AppHarness& h, int runs) {
+  std::vector<double> screen, bare;
+  // The server builds a document on its first request and keeps it: both sides are timed against a warm server.
+  const std::string cmd = "curl -sf -o /dev/null " + dataApiServer::baseURL() + "BOS2004.xml";
+  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
+  for (int r = 0; r < runs; ++r) {
+    zephlinController::getInstance()->goBackToView(0);
+    h.frames(3);
+    const double t0 = wallMillis();
+    zephlinController::getInstance()->setViewGames("BOS", 2004);
+    h.frames(1);  // the switch: a fresh arrival clears the screen's loaded flag
+    if (!h.framesUntil([&] { return gameScreen(h)->getLoaded(); }, 3000)) {
+      std::fprintf(stderr, "frameBench: Boston 2004 did not load\n");
+      return 1;
+    }
+    h.frames(1);  // the frame that draws it
+    screen.push_back(wallMillis() - t0);
+    const double t1 = wallMillis();
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
+    bare.push_back(wallMillis() - t1);
+  }
+  std::printf("%-22s %6s %9s %9s %9s\n", "measured", "runs", "mean ms", "median", "max");
+  auto row = [](const char* name, std::vector<double> v) {
+    double mean = 0, mx = 0;
+    for (double x : v) mean += x, mx = std::max(mx, x);
+    std::printf("%-22s %6zu %9.1f %9.1f %9.1f\n", name, v.size(), mean / v.size(), percentile(v, 0.5), mx);
+  };
+  row("season tap to drawn", screen);
+  row("curl of the document", bare);
+
+  selectAGameData* data = selectAGameData::getInstance();
+  std::vector<double> lookups;
+  for (int pass = 0; pass < 5; ++pass) {
+    for (int i = 0; i < data->getNumGames(); ++i) {
+      data->setCurGame(i);
+      const double t0 = threadCpuMillis();
+      const size_t rows = data->getLeagueStandings().size() + data->getDivisionStandings().size();
+      lookups.push_back(threadCpuMillis() - t0);
+      if (rows == 0) std::fprintf(stderr, "frameBench: no standings for game %d\n", i);
+    }
+  }
+  std::printf(
+      "%-22s %6zu %9.3f %9.3f %9.3f (p99 %.3f)\n", "standings lookup (both)", lookups.size(),
+      [&] {
+        double m = 0;
+        for (double x : lookups) m += x;
+        return m / lookups.size();
+      }(),
+      percentile(lookups, 0.5), *std::max_element(lookups.begin(), lookups.end()), percentile(lookups, 0.99));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int frames = 600;
   std::string csv, scenario = "idle";
+  bool loads = false;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--csv") && i + 1 < argc)
+    if (!std::strcmp(argv[i], "--game-loads"))
+      loads = true;
+    else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc)
       csv = argv[++i];
     else if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc)
       scenario = argv[++i];
@@ -162,8 +283,35 @@ int main(int argc, char** argv) {
   h.setCapture(false);
   std::fprintf(stderr, "frameBench: warming up (start-up and first load)...\n");
   h.frames(120);
+  const bool game = loads || scenario == "bubbles" || scenario == "bubble-drag" || scenario == "scrub";
   auto prepare = preparations().find(scenario);
-  if (prepare != preparations().end() && !prepare->second(h)) return 1;
+  dataApiServer api;
+  if (prepare != preparations().end()) {
+    std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", dataApiServer::kPort);
+    if (!api.start()) {
+      std::fprintf(stderr, "frameBench: %s\n", api.error().c_str());
+      return 1;
+    }
+    if (!prepare->second(h)) return 1;
+  }
+  if (game) {
+    std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", dataApiServer::kPort);
+    if (!api.start()) {
+      std::fprintf(stderr, "frameBench: %s\n", api.error().c_str());
+      return 1;
+    }
+    if (loads) {
+      const int rc = gameLoads(h, frames < 100 ? frames : 20);
+      api.stop();
+      std::fflush(stdout);
+      std::_Exit(rc);
+    }
+    if (!openSeason(h)) {
+      std::fprintf(stderr, "frameBench: Boston 2004 did not load\n");
+      return 1;
+    }
+    h.frames(60);
+  }
   std::vector<double> cost;
   cost.reserve(frames);
   for (int f = 0; f < frames; ++f) {
@@ -185,6 +333,7 @@ int main(int argc, char** argv) {
       std::fclose(out);
     }
   }
+  api.stop();
   std::fflush(stdout);
   std::_Exit(0);
 }

@@ -28,7 +28,9 @@ void ofLog(ofLogLevel level, const std::string& message) {
     return;
   }
   std::FILE* out = level >= OF_LOG_WARNING ? stderr : stdout;
-  std::fprintf(out, "[%s] %s\n", levelName(level), message.c_str());
+  // A message that ends its own line gets no second line end.
+  const bool ended = !message.empty() && message.back() == '\n';
+  std::fprintf(out, ended ? "[%s] %s" : "[%s] %s\n", levelName(level), message.c_str());
 }
 
 void ofSetLogLevel(ofLogLevel level) {

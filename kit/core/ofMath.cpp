@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ofLog.h"
+
 float ofMap(float value, float inMin, float inMax, float outMin, float outMax, bool clamp) {
   // A degenerate input range maps everything to the low end instead of dividing by zero.
-  if (std::fabs(inMin - inMax) < 1e-37f) return outMin;
+  if (std::fabs(inMin - inMax) < 1e-37f) {
+    ofLog(OF_LOG_WARNING, "ofMap: avoiding possible divide by zero, check inputMin and inputMax\n");
+    return outMin;
+  }
   float out = (value - inMin) / (inMax - inMin) * (outMax - outMin) + outMin;
   if (clamp) {
     if (outMax < outMin) {

@@ -34,6 +34,8 @@ uint64_t monotonicMicros() {
           .count());
 }
 
+Rgba hexRgba(int hex) { return Rgba{(hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff, 255}; }
+
 // The last game of the 2004 World Series, seen by a Red Sox fan.
 const char* const kTeam = "BOS";
 const int kYear = 2004;
@@ -121,4 +123,296 @@ TEST_F(SingleGameScreen, ArrivalShowsTheWholeGameAsACircleWithTheFinalScore) {
   for (int i = 0; i < events(); ++i) EXPECT_FLOAT_EQ(circle->getBarHeights()[i], circle->getBarHeight(i)) << i;
   EXPECT_EQ(data->awayRuns, 3);
   EXPECT_EQ(data->homeRuns, 0);
+}
+
+TEST_F(SingleGameScreen, TouchingABarShowsThatEventsScoreAndPlayText) {
+  open(kTeam, kYear, kGame);
+  const Pixels before = h->frame();
+  const int n = events();
+  // The last event that put a run on the board, so that its score differs from the first events'.
+  int chosen = -1;
+  for (int i = 1; i < n; ++i)
+    if (data->events[i].awayscore != data->events[i - 1].awayscore) chosen = i;
+  ASSERT_GT(chosen, 0);
+  int px, py;
+  sectorPoint(chosen, 200, px, py);
+  pause();
+  h->press(px, py);
+  h->frames(2);
+  EXPECT_TRUE(circle->isTouching());
+  EXPECT_EQ(circle->getSelectedEvent(), chosen);
+  h->saveFrame("single-touched");
+  const Pixels& f = h->frame();
+  // The play text below the centre, in black, where the overview leaves the disc white.
+  EXPECT_LT(before.share(452, 399, 120, 40, Rgba{0, 0, 0, 255}, 80), 0.005);
+  EXPECT_GT(f.share(432, 369, 160, 50, Rgba{0, 0, 0, 255}, 120), 0.02);
+  // Only the chosen bar keeps its team colour; the one beside it turns grey.
+  int bx, by;
+  barPoint(chosen + 1, 137, bx, by);
+  EXPECT_TRUE(f.at(bx, by).near(Rgba{150, 150, 150, 255}, 12)) << f.at(bx, by).str();
+  barPoint(chosen, 137, bx, by);
+  EXPECT_TRUE(f.at(bx, by).near(hexRgba(data->awayDisplayColor), 30)) << f.at(bx, by).str();
+  pause();
+  h->release(px, py);
+  h->frames(2);
+  EXPECT_FALSE(circle->isTouching());
+}
+
+TEST_F(SingleGameScreen, PlayersViewListsBothTeamsAndHoldingANameGreysTheOthers) {
+  open(kTeam, kYear, kGame);
+  showSubView(1);
+  EXPECT_FLOAT_EQ(circle->x, 256);
+  EXPECT_FLOAT_EQ(circle->y, 384);
+  EXPECT_FLOAT_EQ(circle->scale, 0.85f);
+  const std::vector<playerButton>& buttons = screen->getPlayersView()->getButtons();
+  const size_t expected = data->getPlayers(1, 0).size() + data->getPlayers(1, 1).size() +
+                          data->getPlayers(0, 0).size() + data->getPlayers(0, 1).size();
+  ASSERT_EQ(buttons.size(), expected);
+  h->saveFrame("single-players");
+  // The first away batter, held: only his plate appearances keep their colour.
+  const playerButton* batter = nullptr;
+  for (const playerButton& b : buttons)
+    if (b.x == 750 && !batter) batter = &b;
+  ASSERT_NE(batter, nullptr);
+  const std::string id = batter->player.id;
+  pause();
+  h->press(batter->x + batter->width / 2, batter->y + 7);
+  h->frames(2);
+  EXPECT_EQ(circle->getMode(), gameCircleVis::modeBatter);
+  EXPECT_EQ(circle->getPlayerId(), id);
+  h->saveFrame("single-players-held");
+  const Pixels& f = h->frame();
+  int his = 0, others = 0;
+  for (int i = 0; i < events(); ++i) {
+    int bx, by;
+    barPoint(i, 137, bx, by);
+    const bool grey = f.at(bx, by).near(Rgba{150, 150, 150, 255}, 12);
+    if (data->events[i].playerid == id) {
+      EXPECT_FALSE(grey) << "his plate appearance " << i;
+      ++his;
+    } else if (grey) {
+      ++others;
+    }
+  }
+  EXPECT_GE(his, 3);
+  EXPECT_GT(others, events() - his - 4);
+  // Sliding onto the next name switches the player without lifting.
+  const playerButton& next = *(batter + 1);
+  h->move(next.x + 3, next.y + 7);
+  h->frames(2);
+  EXPECT_EQ(circle->getPlayerId(), next.player.id);
+  int selected = 0;
+  for (const playerButton& b : buttons) selected += b.selected;
+  EXPECT_EQ(selected, 1);
+  h->release(next.x + 3, next.y + 7);
+  h->frames(2);
+  EXPECT_EQ(circle->getMode(), gameCircleVis::modeAll);
+}
+
+TEST_F(SingleGameScreen, ReplayStepsEveryTwoSecondsPausesStopsAtTheEndAndRestarts) {
+  open(kTeam, kYear, kGame);
+  useFakeClock();
+  showSubView(2);
+  EXPECT_FLOAT_EQ(circle->x, 75);
+  EXPECT_EQ(circle->getMode(), gameCircleVis::modeReplay);
+  EXPECT_EQ(data->getCurReplayEvent(), 0) << "every arrival starts at the first event";
+  playPause& button = replay()->getPlayButton();
+  EXPECT_FALSE(button.isPlaying());
+  h->saveFrame("single-replay");
+  tap(75, 359);
+  ASSERT_TRUE(button.isPlaying());
+  struct {
+    float at;
+    int cursor;
+  } steps[] = {{2999, 0}, {3000, 0}, {3001, 1}, {5001, 1}, {5002, 2}, {9000, 3}};
+  for (auto& s : steps) {
+    fakeMillis = s.at;
+    h->frames(1);
+    EXPECT_EQ(data->getCurReplayEvent(), s.cursor) << "at " << s.at << " ms";
+  }
+  h->frames(20);
+  h->saveFrame("single-replay-playing");
+  // The wheel has turned the cursor to 3 o'clock and drawn it long.
+  EXPECT_NEAR(circle->rotation, gameCircleVis::replayRotation(3, events()), 0.01);
+  tap(75, 359);
+  EXPECT_FALSE(button.isPlaying());
+  fakeMillis += 10000;
+  h->frames(2);
+  EXPECT_EQ(data->getCurReplayEvent(), 3) << "paused";
+
+  // One step before the end: the next advance reaches the last event and stops there.
+  data->setCurReplayEvent(events() - 2);
+  h->frames(1);
+  tap(75, 359);
+  fakeMillis += 2001;
+  h->frames(2);
+  EXPECT_EQ(data->getCurReplayEvent(), events() - 1);
+  EXPECT_FALSE(button.isPlaying());
+  // Play again: from the last event to the first at once, since the stop left the last tick behind.
+  tap(75, 359);
+  h->frames(1);
+  EXPECT_EQ(data->getCurReplayEvent(), 0);
+  EXPECT_TRUE(button.isPlaying());
+}
+
+TEST_F(SingleGameScreen, TouchingTheTimelineJumpsToThatEventAndPauses) {
+  open(kTeam, kYear, kGame);
+  useFakeClock();
+  showSubView(2);
+  eventTimeline& t = replay()->getTimeline();
+  tap(75, 359);
+  ASSERT_TRUE(replay()->getPlayButton().isPlaying());
+  const int target = events() / 2;
+  tap(t.barX(target) + 1, t.y + 40);
+  EXPECT_EQ(data->getCurReplayEvent(), target);
+  EXPECT_FALSE(replay()->getPlayButton().isPlaying());
+  // Sliding past the right end stops at the last event; a touch right of the timeline starts nothing.
+  pause();
+  h->press(t.barX(target) + 1, t.y + 40);
+  h->frames(1);
+  h->move(t.x + t.width - 1, t.y + 40);
+  h->frames(1);
+  h->move(t.x + t.width + 60, t.y + 40);
+  h->frames(1);
+  EXPECT_EQ(data->getCurReplayEvent(), events() - 1);
+  h->move(t.x - 2, t.y + 40);
+  h->frames(1);
+  EXPECT_EQ(data->getCurReplayEvent(), 0);
+  h->release(t.x - 2, t.y + 40);
+  h->frames(1);
+  tap(t.x + t.width + 5, t.y + 40);
+  EXPECT_EQ(data->getCurReplayEvent(), 0);
+  settle(20);
+  h->saveFrame("single-replay-scrubbed");
+  const Pixels& f = h->frame();
+  // The first event's bar in its team's colour, all later ones short black stubs.
+  const Rgba first = hexRgba(data->events[0].half ? data->homeDisplayColor : data->awayDisplayColor);
+  EXPECT_TRUE(f.mean(t.barX(0), t.y + t.height - 8, 4, 6).near(first, 40)) << f.mean(t.barX(0), 497, 4, 6).str();
+  EXPECT_TRUE(f.at(t.barX(10) + 2, t.y + t.height - 5).near(Rgba{0, 0, 0, 255}, 40));
+  EXPECT_FALSE(f.at(t.barX(10) + 2, t.y + t.height - 15).near(Rgba{0, 0, 0, 255}, 60));
+}
+
+TEST_F(SingleGameScreen, TurningTheWheelStepsThroughTheEventsWithoutPausing) {
+  open(kTeam, kYear, kGame);
+  useFakeClock();
+  showSubView(2);
+  tap(75, 359);
+  ASSERT_TRUE(replay()->getPlayButton().isPlaying());
+  // Counter-clockwise around the wheel's centre, 15 degrees a move: one event forward each.
+  pause();
+  auto at = [](float deg, int& px, int& py) {
+    const float a = deg * static_cast<float>(M_PI) / 180;
+    px = static_cast<int>(std::lround(75 + 200 * std::sin(a)));
+    py = static_cast<int>(std::lround(359 - 200 * std::cos(a)));
+  };
+  int px, py;
+  at(135, px, py);
+  h->press(px, py);
+  h->frames(1);
+  for (int k = 1; k <= 3; ++k) {
+    at(135 - 15.0f * k, px, py);
+    h->move(px, py);
+    h->frames(1);
+  }
+  h->release(px, py);
+  h->frames(1);
+  EXPECT_EQ(data->getCurReplayEvent(), 3);
+  EXPECT_TRUE(replay()->getPlayButton().isPlaying());
+}
+
+TEST_F(SingleGameScreen, GameWithoutPlayByPlayShowsItsScoreLineUpsAndAnEmptyReplay) {
+  open("BOS", 1975, "BOS197504080");
+  ASSERT_EQ(events(), 0);
+  h->saveFrame("single-nopbp");
+  int px, py;
+  pause();
+  h->press(512 + 150, 359);
+  h->frames(2);
+  EXPECT_TRUE(circle->isTouching());
+  (void)px;
+  (void)py;
+  h->release(512 + 150, 359);
+  h->frames(1);
+  showSubView(1);
+  EXPECT_GE(screen->getPlayersView()->getButtons().size(), 18u) << "the starting line-ups and pitchers";
+  useFakeClock();
+  showSubView(2);
+  tap(75, 359);
+  fakeMillis += 5000;
+  h->frames(3);
+  EXPECT_FALSE(replay()->getPlayButton().isPlaying()) << "nothing to play";
+  tap(500, 465);
+  EXPECT_EQ(data->getCurReplayEvent(), 0);
+  h->saveFrame("single-nopbp-replay");
+  showSubView(0);
+}
+
+TEST_F(SingleGameScreen, AFailedDownloadShowsTheErrorPageAndRetryLoadsTheGame) {
+  documentFetch::options good = documentFetch::getOptions();
+  documentFetch::options refused = good;
+  refused.baseURL = "http://127.0.0.1:9/";
+  documentFetch::setOptions(refused);
+  controller->setViewSingleGame(kTeam, kYear, kGame);
+  ASSERT_TRUE(h->framesUntil([&] { return loadingScreen::getInstance()->isShowingError(); }, 1200));
+  EXPECT_FALSE(screen->getLoaded());
+  h->frames(2);
+  h->saveFrame("single-error");
+  documentFetch::setOptions(good);
+  selectButton& retry = loadingScreen::getInstance()->getRetryButton();
+  tap(retry.getX() + retry.getWidth() / 2, retry.getY() + retry.getHeight() / 2);
+  ASSERT_TRUE(h->framesUntil([&] { return screen->getLoaded(); }, 1200));
+  settle();
+  EXPECT_EQ(events(), static_cast<int>(circle->getBarHeights().size()));
+  EXPECT_EQ(controller->getGameID(), kGame);
+}
+
+TEST_F(SingleGameScreen, BackReturnsToTheGamesOfTheSameSeason) {
+  open(kTeam, kYear, kGame);
+  selectButton& back = screen->getBackButton();
+  tap(back.getX() + back.getWidth() / 2, back.getY() + back.getHeight() / 2);
+  h->frames(1);
+  EXPECT_EQ(controller->getCurView(), 2);
+  EXPECT_EQ(controller->getTeamID(), kTeam);
+  EXPECT_EQ(controller->getYear(), kYear);
+  h->frames(2);
+  EXPECT_TRUE(circle->getBarHeights().empty()) << "leaving drops the bars";
+}
+
+TEST_F(SingleGameScreen, LeavingWhileTheBarsGrowRemovesTheirTweens) {
+  controller->setViewSingleGame(kTeam, kYear, kGame);
+  ASSERT_TRUE(h->framesUntil([&] { return screen->getLoaded() && !controller->getSubViewChanged(false); }, 1200));
+  h->frames(2);
+  ASSERT_TRUE(Tweenzor::hasTween(&circle->getBarHeights().front()));
+  const int before = Tweenzor::getNumTweens();
+  controller->goBackToView(2);
+  h->frames(2);
+  EXPECT_LE(Tweenzor::getNumTweens(), before - events());
+  // Another game at once: its bars are built afresh from zero.
+  open("BOS", 1975, "BOS197504080");
+  open(kTeam, kYear, kGame);
+  EXPECT_EQ(static_cast<int>(circle->getBarHeights().size()), events());
+}
+
+TEST_F(SingleGameScreen, DrawingLeavesTheMatrixStackAsItWasInEveryMode) {
+  open(kTeam, kYear, kGame);
+  struct {
+    int mode;
+    const char* id;
+  } modes[] = {{0, ""}, {1, "damoj001"}, {2, "lowed001"}, {3, ""}};
+  for (auto& m : modes) {
+    circle->setcurView(m.mode, m.id, "Somebody");
+    for (bool touching : {false, true}) {
+      ofTouchEventArgs t;
+      t.x = circle->x + 200;
+      t.y = circle->y;
+      if (touching) circle->touchDown(t);
+      GLint before = 0, after = 0;
+      glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+      circle->draw();
+      glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+      EXPECT_EQ(after, before) << "mode " << m.mode << (touching ? " touching" : "");
+      circle->touchUp(t);
+    }
+  }
+  circle->setcurView(0, "", "");
 }

@@ -416,3 +416,26 @@ TEST_F(SingleGameScreen, DrawingLeavesTheMatrixStackAsItWasInEveryMode) {
   }
   circle->setcurView(0, "", "");
 }
+
+TEST_F(SingleGameScreen, WhereTheHomeTeamBattedFirstTheEventsComeInTheOrderPlayed) {
+  // The Marlins at home in Milwaukee after a hurricane, batting first.
+  open("FLO", 2017, "MIL201709150");
+  ASSERT_GT(events(), 50);
+  EXPECT_EQ(data->events.front().half, 1) << "the home team batted first";
+  int previousInning = 1;
+  for (int i = 1; i < events(); ++i) {
+    const event& a = data->events[i - 1];
+    const event& b = data->events[i];
+    SCOPED_TRACE(i);
+    EXPECT_GE(b.awayscore, a.awayscore);
+    EXPECT_GE(b.homescore, a.homescore);
+    EXPECT_GE(b.inning, previousInning);
+    // Within an inning the home half comes first: once the away team bats, the inning's home half is over.
+    if (b.inning == a.inning) {
+      EXPECT_FALSE(a.half == 0 && b.half == 1);
+    }
+    previousInning = b.inning;
+  }
+  EXPECT_EQ(data->events.back().awayscore, data->awayRuns);
+  EXPECT_EQ(data->events.back().homescore, data->homeRuns);
+}

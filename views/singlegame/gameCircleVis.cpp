@@ -268,22 +268,28 @@ void gameCircleVis::drawInningsNormal() {
   drawInnings(n > 0 ? normalBarAngle(0, n) : 0, n > 0 ? normalBarAngle(1, n) - normalBarAngle(0, n) : 0);
 }
 
-void gameCircleVis::drawInnings(float start, float step) {
-  const std::vector<event>& events = data->events;
+std::vector<gameCircleVis::inningSlice> gameCircleVis::inningSlices(const std::vector<event>& events, float start,
+                                                                    float step) {
+  std::vector<inningSlice> slices;
   if (events.empty()) {
-    drawInningSlice(1, 0, 360);
-    return;
+    slices.push_back({1, 0, 360});
+    return slices;
   }
   int previousInning = 1;
   float previousAngle = 0;
   for (size_t i = 0; i < events.size(); ++i) {
     if (events[i].inning == previousInning) continue;
     const float angle = start + i * step;
-    drawInningSlice(previousInning, angle, angle - previousAngle);
+    slices.push_back({previousInning, angle, angle - previousAngle});
     previousAngle = angle;
     previousInning = events[i].inning;
   }
-  drawInningSlice(previousInning, 0, 360 - previousAngle);
+  slices.push_back({previousInning, 0, 360 - previousAngle});
+  return slices;
+}
+
+void gameCircleVis::drawInnings(float start, float step) {
+  for (const inningSlice& s : inningSlices(data->events, start, step)) drawInningSlice(s.inning, s.angle, s.span);
 }
 
 void gameCircleVis::drawInningSlice(int inning, float angle, float span) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "event.h"
 #include "ofEvents.h"
 #include "ofxKolmoAnimatedObject.h"
 
@@ -49,6 +50,16 @@ class gameCircleVis : public ofxKolmoAnimatedObject {
   // The rotation that points the cursor to 3 o'clock.
   static float replayRotation(int cur, int n);
   float getBarHeight(int event) const;
+
+  // One slice of the inning ring: the inning's number, the boundary where it ends and its angular span.
+  struct inningSlice {
+    int inning;
+    float angle;
+    float span;
+  };
+  // The slices for events whose bars start at start and follow each other by step degrees: one per change of
+  // inning, then the last inning, closing at 12 o'clock; a single slice of inning 1 with no events.
+  static std::vector<inningSlice> inningSlices(const std::vector<event>& events, float start, float step);
 
   int getMode() const { return mode; }
   const std::string& getPlayerId() const { return playerId; }

@@ -346,6 +346,11 @@ ofxFreeType2& gameCircleVis::teamNameFont(const std::string& name) {
   return fonts->futuraMedium12;
 }
 
+float gameCircleVis::teamNameScale(const std::string& name) {
+  const int w = teamNameFont(name).getStringWidth(name);
+  return w > scoreColumnWidth ? static_cast<float>(scoreColumnWidth) / w : 1.0f;
+}
+
 void gameCircleVis::drawScore(int top, int awayScore, int homeScore) {
   ofPushMatrix();
   ofTranslate(-centerRadius, -centerRadius);
@@ -353,39 +358,50 @@ void gameCircleVis::drawScore(int top, int awayScore, int homeScore) {
   const int nameY = top + big.getLineHeight();
   auto column = [&](int centre, int colour, int score, const std::string& name) {
     ofSetHexColor(colour);
-    const std::string s = std::to_string(score);
-    big.drawString(s, centre - big.getStringWidth(s) / 2, top);
+    const std::string digits = std::to_string(score);
+    big.drawString(digits, centre - big.getStringWidth(digits) / 2, top);
     ofxFreeType2& small = teamNameFont(name);
-    small.drawString(name, centre - small.getStringWidth(name) / 2, nameY);
+    const float s = teamNameScale(name);
+    ofPushMatrix();
+    ofTranslate(centre - s * small.getStringWidth(name) / 2, static_cast<float>(nameY));
+    ofScale(s, s, 1);
+    small.drawString(name, 0, 0);
+    ofPopMatrix();
   };
   column(60, data->awayDisplayColor, awayScore, data->away.name);
   column(140, data->homeDisplayColor, homeScore, data->home.name);
   ofPopMatrix();
 }
 
+float gameCircleVis::narrativeLayout(ofxFreeType2& font, const std::string& text, float top,
+                                     std::vector<std::string>& lines) {
+  // The play text keeps inside the white disc: lines follow its chord, and a long play is drawn smaller.
+  for (float s : {1.0f, 0.85f, 0.7f, 0.6f, 0.5f})
+    if (discText::wrap(font, text, top / s, centerRadius / s, 4, lines)) return s;
+  return 0;
+}
+
 void gameCircleVis::drawNarrative(int top) {
   const std::string& text = data->events[selectedEvent].pbp;
   ofxFreeType2& font = fonts->futuraMedium12;
   const int lh = font.getLineHeight();
-  // The play text keeps inside the white disc: lines follow its chord, and a long play is drawn smaller.
   std::vector<std::string> lines;
-  float s = 1;
-  for (float tryScale : {1.0f, 0.85f, 0.7f, 0.6f, 0.5f}) {
-    s = tryScale;
-    if (discText::wrap(font, text, 2 * top / s, centerRadius / s, 4, lines)) break;
-  }
+  // Lines start where the original text area did: the offset applies twice, once for the frame, once for the area.
+  const float s = narrativeLayout(font, text, static_cast<float>(2 * top), lines);
+  if (s <= 0) return;
   ofPushMatrix();
   ofScale(s, s, 1);
   ofSetColor(0, 0, 0, 255);
+  const int first = static_cast<int>(2 * top / s);
   for (size_t i = 0; i < lines.size(); ++i)
-    font.drawString(lines[i], -font.getStringWidth(lines[i]) / 2,
-                    static_cast<int>(2 * top / s) + static_cast<int>(i) * lh);
+    font.drawString(lines[i], -font.getStringWidth(lines[i]) / 2, first + static_cast<int>(i) * lh);
   ofPopMatrix();
 }
 
 ofxFreeType2& gameCircleVis::playerNameFont(const std::string& upperName) {
   const int boxWidth = 2 * (centerRadius - 15);
-  for (ofxFreeType2* f : {&fonts->futuraMedium21, &fonts->futuraMedium18, &fonts->futuraMedium16}) {
+  for (ofxFreeType2* f :
+       {&fonts->futuraMedium21, &fonts->futuraMedium18, &fonts->futuraMedium16, &fonts->futuraMedium14}) {
     bool wordsFit = true;
     size_t i = 0;
     while (i <= upperName.size() && wordsFit) {
@@ -396,7 +412,7 @@ ofxFreeType2& gameCircleVis::playerNameFont(const std::string& upperName) {
     }
     if (wordsFit && f->getStringHeight(upperName, boxWidth) <= 100) return *f;
   }
-  return fonts->futuraMedium14;
+  return fonts->futuraMedium12;
 }
 
 void gameCircleVis::drawPlayerName() {

@@ -72,7 +72,11 @@ class gameCircleVis : public ofxKolmoAnimatedObject {
 
   // Texts as drawn: the font and the lines each uses (tests measure them against their boxes).
   ofxFreeType2& teamNameFont(const std::string& name);
+  // 1, or less for a nickname too wide for its column even in the smallest size.
+  float teamNameScale(const std::string& name);
   ofxFreeType2& playerNameFont(const std::string& upperName);
+  // The scale at which a play text fits the centre disc below top, with its lines; 0 when none does.
+  static float narrativeLayout(ofxFreeType2& font, const std::string& text, float top, std::vector<std::string>& lines);
 
   static constexpr float replayBaseHeight = 175;
   static constexpr float replayCurrentHeight = 850;

@@ -34,7 +34,8 @@ void singleGameViewPlayers::deactivate() { clearPlayerButtons(); }
 int singleGameViewPlayers::rowStep(int rows) {
   const int normal = 14 + 11;
   if (rows <= 1) return normal;
-  return std::max(15, std::min(normal, (lastRowBottom - 14 - firstRowY) / (rows - 1)));
+  // Down to 12 pixels a row the labels stay apart; a September box score of 30 batters needs 12.
+  return std::max(12, std::min(normal, (lastRowBottom - 14 - firstRowY) / (rows - 1)));
 }
 
 void singleGameViewPlayers::createPlayerButtons() {

@@ -12,6 +12,7 @@
 #include "Tweenzor.h"
 #include "dataApi.h"
 #include "documentFetch.h"
+#include "fontManager.h"
 #include "gameCircleVis.h"
 #include "loadingScreen.h"
 #include "ofGLES.h"
@@ -438,4 +439,122 @@ TEST_F(SingleGameScreen, WhereTheHomeTeamBattedFirstTheEventsComeInTheOrderPlaye
   }
   EXPECT_EQ(data->events.back().awayscore, data->awayRuns);
   EXPECT_EQ(data->events.back().homescore, data->homeRuns);
+}
+
+TEST_F(SingleGameScreen, TouchesCountWithinTheRingAtEachScale) {
+  open(kTeam, kYear, kGame);
+  struct {
+    int subView;
+    int distance;
+    bool touches;
+  } rows[] = {{0, 249, true}, {0, 251, false}, {1, 212, true}, {1, 213, false}};
+  for (auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "sub-view " << r.subView << ", " << r.distance << " px out");
+    if (controller->getSubView() != r.subView) showSubView(r.subView);
+    const int cx = static_cast<int>(circle->x), cy = static_cast<int>(circle->y);
+    pause();
+    h->press(cx, cy + r.distance);
+    h->frames(1);
+    EXPECT_EQ(circle->isTouching(), r.touches);
+    h->release(cx, cy + r.distance);
+    h->frames(1);
+  }
+}
+
+TEST_F(SingleGameScreen, PlayTextsOfFiveLinesAreFullSizeAndOfSixAtThreeQuarters) {
+  ofxFreeType2& font = fontManager::getInstance()->futuraBold42;
+  auto withLines = [&](size_t n) {
+    std::string text = "Ramirez";
+    while (font.getTextAreaLines(text + " doubled", 650).size() <= n) {
+      if (font.getTextAreaLines(text, 650).size() == n) break;
+      text += " doubled";
+    }
+    EXPECT_EQ(font.getTextAreaLines(text, 650).size(), n);
+    return text;
+  };
+  const int lh = font.getLineHeight();
+  struct {
+    size_t lines;
+    float scale;
+  } rows[] = {{1, 1}, {4, 1}, {5, 1}, {6, 0.75f}};
+  for (auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.lines << " lines");
+    const auto l = singleGameViewReplay::layoutPlayText(font, withLines(r.lines), 650, 335);
+    EXPECT_EQ(l.height, static_cast<int>(r.lines) * lh);
+    EXPECT_FLOAT_EQ(l.scale, r.scale);
+    EXPECT_GE(335 - l.scale * l.height, singleGameViewReplay::textTopLimit) << "below the header";
+  }
+  // Many more lines than any play has: smaller still, never over the header.
+  const auto huge = singleGameViewReplay::layoutPlayText(font, withLines(9), 650, 335);
+  EXPECT_LT(huge.scale, 0.75f);
+  EXPECT_NEAR(335 - huge.scale * huge.height, singleGameViewReplay::textTopLimit, 0.5);
+}
+
+TEST_F(SingleGameScreen, TheLongestRealTextsFitTheirBoxes) {
+  // The game with the longest play text of the event files (a 164-letter fielder's choice), and every play of
+  // it: in the centre disc, and above the replay's timeline below the header.
+  open("NYA", 2002, "NYA200209130");
+  ofxFreeType2& small = fontManager::getInstance()->futuraMedium12;
+  ofxFreeType2& big = fontManager::getInstance()->futuraBold42;
+  size_t longest = 0;
+  for (const event& e : data->events) {
+    SCOPED_TRACE(e.pbp);
+    longest = std::max(longest, e.pbp.size());
+    std::vector<std::string> lines;
+    EXPECT_GE(gameCircleVis::narrativeLayout(small, e.pbp, 10, lines), 0.7f);
+    const auto l = singleGameViewReplay::layoutPlayText(big, e.pbp, 650, 335);
+    EXPECT_GE(335 - l.scale * l.height, singleGameViewReplay::textTopLimit);
+  }
+  EXPECT_GE(longest, 160u);
+  // Touch the longest and look: the text stays on the white disc.
+  int chosen = 0;
+  for (int i = 0; i < events(); ++i)
+    if (data->events[i].pbp.size() == longest) chosen = i;
+  int px, py;
+  sectorPoint(chosen, 200, px, py);
+  pause();
+  h->press(px, py);
+  h->frames(2);
+  h->saveFrame("single-longest-play");
+  h->release(px, py);
+  h->frames(1);
+  showSubView(2);
+  data->setCurReplayEvent(chosen);
+  settle(5);
+  h->saveFrame("single-longest-play-replay");
+  EXPECT_TRUE(h->frame().uniform(340, 100, 380, 30, 40)) << "the play text stays below the header";
+
+  // The nicknames of the clubs under the score, the longest real name in the centre and as a label.
+  gameCircleVis* c = circle;
+  for (const char* name : {"HIGHLANDERS", "BRIDEGROOMS", "ALLEGHENYS", "BEANEATERS", "DEVIL RAYS", "BLUE JAYS",
+                           "NATIONALS", "D'BACKS", "COLT .45S", "WHITE SOX", "CARDINALS"})
+    EXPECT_LE(c->teamNameFont(name).getStringWidth(name) * c->teamNameScale(name),
+              gameCircleVis::scoreColumnWidth + 0.01)
+        << name;
+  const std::string longName = "CHRISTIAN ENCARNACION-STRAND";
+  ofxFreeType2& nameFont = c->playerNameFont(longName);
+  for (const std::string& line : nameFont.getTextAreaLines(longName, 170))
+    EXPECT_LE(nameFont.getStringWidth(line), 170);
+  EXPECT_EQ(nameFont.getTextAreaLines(longName, 170).size(), 2u) << "broken between the names, not inside one";
+  playerData p;
+  p.firstname = "Christian";
+  p.lastname = "Encarnacion-Strand";
+  const std::string label = playerButton::makeLabel(p, playerButton::maxLabelWidth);
+  EXPECT_LE(small.getStringWidth(label), playerButton::maxLabelWidth) << label;
+  EXPECT_EQ(label.rfind("Encarnacion", 0), 0u) << label;
+}
+
+TEST_F(SingleGameScreen, ThirtyBattersStillEndAboveTheViewMenu) {
+  // A September game of 2015 with thirty batters on one side.
+  open("LAN", 2015, "LAN201509150");
+  showSubView(1);
+  const auto& buttons = screen->getPlayersView()->getButtons();
+  int lowest = 0;
+  for (const playerButton& b : buttons) {
+    lowest = std::max(lowest, b.y + b.height);
+    EXPECT_LE(b.width, playerButton::maxLabelWidth) << b.label;
+  }
+  EXPECT_LE(lowest, singleGameViewPlayers::lastRowBottom);
+  EXPECT_GE(buttons.size(), 40u);
+  h->saveFrame("single-players-thirty");
 }

@@ -73,7 +73,12 @@ void gameCircleVis::setcurView(int m, std::string id, std::string name) {
     case modePitcher:
       mode = m;
       playerId = std::move(id);
-      playerName = std::move(name);
+      if (fonts && (name != playerName || !playerLabelFont)) {
+        playerName = std::move(name);
+        playerLabel = ofxKolmoToUpper(playerName);
+        playerLabelFont = &playerNameFont(playerLabel);
+        playerLabelHeight = playerLabelFont->getStringHeight(playerLabel, 2 * (centerRadius - 15));
+      }
       break;
     case modeReplay:
       mode = modeReplay;
@@ -416,12 +421,11 @@ ofxFreeType2& gameCircleVis::playerNameFont(const std::string& upperName) {
 }
 
 void gameCircleVis::drawPlayerName() {
-  const std::string name = ofxKolmoToUpper(playerName);
+  if (!playerLabelFont) return;
   const int boxWidth = 2 * (centerRadius - 15);
-  ofxFreeType2& font = playerNameFont(name);
-  const int h = font.getStringHeight(name, boxWidth);
   ofSetColor(0, 0, 0);
-  font.drawTextArea(name, -boxWidth / 2, -h / 2, boxWidth, 100, OF_TEXT_ALIGN_CENTER, true, false);
+  playerLabelFont->drawTextArea(playerLabel, -boxWidth / 2, -playerLabelHeight / 2, boxWidth, 100, OF_TEXT_ALIGN_CENTER,
+                                true, false);
 }
 
 void gameCircleVis::drawReplayMode() {

@@ -128,6 +128,10 @@ class gameCircleVis : public ofxKolmoAnimatedObject {
   int mode = modeAll;
   std::string playerId;
   std::string playerName;
+  // The centre's name as drawn, measured once per player rather than every frame.
+  std::string playerLabel;
+  ofxFreeType2* playerLabelFont = nullptr;
+  int playerLabelHeight = 0;
   bool touching = false;
   int selectedEvent = 0;
   float lastDragAngle = 0;

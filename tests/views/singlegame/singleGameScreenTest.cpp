@@ -558,3 +558,34 @@ TEST_F(SingleGameScreen, ThirtyBattersStillEndAboveTheViewMenu) {
   EXPECT_GE(buttons.size(), 40u);
   h->saveFrame("single-players-thirty");
 }
+
+TEST_F(SingleGameScreen, SelectionAndCursorFromALongerGameDoNotCarryOver) {
+  // Nineteen innings, the last event touched and replayed; then a game of half as many events.
+  open("BOS", 1992, "CLE199204110");
+  const int longer = events();
+  int px, py;
+  sectorPoint(longer - 1, 200, px, py);
+  pause();
+  h->press(px, py);
+  h->frames(2);
+  ASSERT_EQ(circle->getSelectedEvent(), longer - 1);
+  h->release(px, py);
+  h->frames(1);
+  showSubView(2);
+  data->setCurReplayEvent(longer - 1);
+  h->frames(2);
+  open(kTeam, kYear, kGame);
+  ASSERT_LT(events(), longer / 2 + 10);
+  EXPECT_EQ(circle->getSelectedEvent(), 0);
+  EXPECT_EQ(data->getCurReplayEvent(), 0);
+  // A touch in the legend's gap selects nothing new and shows the first event, inside the game.
+  pause();
+  h->press(512, 359 - 200);
+  h->frames(2);
+  EXPECT_TRUE(circle->isTouching());
+  EXPECT_EQ(circle->getSelectedEvent(), 0);
+  h->release(512, 359 - 200);
+  h->frames(1);
+  showSubView(2);
+  EXPECT_FLOAT_EQ(replay()->getTimeline().spacing, 625.0f / events());
+}

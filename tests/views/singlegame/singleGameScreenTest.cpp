@@ -325,13 +325,10 @@ TEST_F(SingleGameScreen, GameWithoutPlayByPlayShowsItsScoreLineUpsAndAnEmptyRepl
   open("BOS", 1975, "BOS197504080");
   ASSERT_EQ(events(), 0);
   h->saveFrame("single-nopbp");
-  int px, py;
   pause();
   h->press(512 + 150, 359);
   h->frames(2);
   EXPECT_TRUE(circle->isTouching());
-  (void)px;
-  (void)py;
   h->release(512 + 150, 359);
   h->frames(1);
   showSubView(1);

@@ -123,18 +123,18 @@ void singleGameData::getEvents() {
   int innings = xml.getNumTags("inning");
   for (int i = 0; i < innings; ++i) {
     int num = xml.getAttribute("inning", "num", -1, i);
+    // Where the home team batted first (a game moved to the visitors' park) its half comes first in play.
+    const bool homeFirst = xml.getAttribute("inning", "first", std::string("away"), i) == "home";
     xml.pushTag("inning", i);
     // Each half only where its element exists, so that a missing one never moves the position.
-    if (xml.tagExists("away", 0)) {
-      xml.pushTag("away", 0);
-      readHalf(0, num);
+    auto half = [&](const char* tag, int side) {
+      if (!xml.tagExists(tag, 0)) return;
+      xml.pushTag(tag, 0);
+      readHalf(side, num);
       xml.popTag();
-    }
-    if (xml.tagExists("home", 0)) {
-      xml.pushTag("home", 0);
-      readHalf(1, num);
-      xml.popTag();
-    }
+    };
+    half(homeFirst ? "home" : "away", homeFirst ? 1 : 0);
+    half(homeFirst ? "away" : "home", homeFirst ? 0 : 1);
     xml.popTag();
   }
   while (xml.getPushLevel() > 0) xml.popTag();

@@ -56,23 +56,43 @@ void appendPlayers(std::string& out, const char* tag, const std::vector<RetroGam
 }  // namespace
 
 std::string RetroGame::playByPlayXml() const {
-  // Events of each inning by half, keeping their order of play within a half.
+  // Events of each inning by half, keeping their order of play within a half, and which half was played first.
   std::map<int, std::array<std::vector<const Event*>, 2>> innings;
-  for (const Event& e : events) innings[e.inning][e.half == 1 ? 1 : 0].push_back(&e);
+  std::map<int, int> firstHalf;
+  for (const Event& e : events) {
+    const int half = e.half == 1 ? 1 : 0;
+    innings[e.inning][half].push_back(&e);
+    firstHalf.emplace(e.inning, half);
+  }
 
   std::string out;
   out.reserve(events.size() * 200 + 64);
   out += "<playbyplay>";
   for (const auto& [num, halves] : innings) {
-    out += "<inning";
-    attribute(out, "num", num);
-    out += "><away>";
-    for (const Event* e : halves[0]) appendEvent(out, *e);
-    out += "</away>";
-    if (!halves[1].empty()) {
+    // Where the home team batted first (a game moved to the visitors' park), its half leads the inning and
+    // says so, so that readers keep the order of play.
+    const bool homeFirst = firstHalf[num] == 1;
+    auto away = [&] {
+      out += "<away>";
+      for (const Event* e : halves[0]) appendEvent(out, *e);
+      out += "</away>";
+    };
+    auto home = [&] {
+      if (halves[1].empty()) return;
       out += "<home>";
       for (const Event* e : halves[1]) appendEvent(out, *e);
       out += "</home>";
+    };
+    out += "<inning";
+    attribute(out, "num", num);
+    if (homeFirst) attribute(out, "first", std::string("home"));
+    out += ">";
+    if (homeFirst) {
+      home();
+      away();
+    } else {
+      away();
+      home();
     }
     out += "</inning>";
   }

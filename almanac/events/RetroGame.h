@@ -49,6 +49,7 @@ class RetroGame {
 
   // <playbyplay> with one <inning num> per inning, its <away> half then its <home> half (absent when not
   // played), each <event playerid pitcherid balls strikes result pbp> holding <score awayscore homescore/>.
+  // An inning whose home half was played first carries first="home" and holds that half first.
   std::string playByPlayXml() const;
   // <finalstats> with <away> and <home>, each with <batting> and <pitching> lists of
   // <player id firstname lastname/>.

@@ -210,6 +210,25 @@ TEST_F(SingleGame, InningsWithoutAHalfAndEventsWithoutAScore) {
   EXPECT_EQ(data->events[3].homescore, 1);  // the integer form reads the leading digits
 }
 
+TEST_F(SingleGame, HalvesInTheOrderTheyWerePlayed) {
+  // An inning whose home half was played first says so; the others keep the away half first, whatever order
+  // their elements stand in. A last inning in which the team batting second did not bat has no away events.
+  parse(
+      "<gamedata><playbyplay>"
+      "<inning num='1' first='home'><home><event playerid='h1'/></home><away><event playerid='a1'/></away></inning>"
+      "<inning num='2'><home><event playerid='h2'/></home><away><event playerid='a2'/></away></inning>"
+      "<inning num='3' first='away'><away><event playerid='a3'/></away><home><event playerid='h3'/></home></inning>"
+      "<inning num='4' first='Home'><away><event playerid='a4'/></away><home><event playerid='h4'/></home></inning>"
+      "<inning num='9' first='home'><home><event playerid='h9'/></home><away></away></inning>"
+      "</playbyplay></gamedata>");
+  const char* order[] = {"h1", "a1", "a2", "h2", "a3", "h3", "a4", "h4", "h9"};
+  ASSERT_EQ(data->getTotalReplayEvents(), 9);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(data->events[i].playerid, order[i]) << i;
+    EXPECT_EQ(data->events[i].half, order[i][0] == 'h' ? 1 : 0) << i;
+  }
+}
+
 TEST_F(SingleGame, BoxScoreLists) {
   parseFixture();
   struct Case {

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,34 @@ TEST(RetroGameXml, InningsInOrderAwayHalfThenHomeHalf) {
   ASSERT_NE(score, nullptr);
   EXPECT_STREQ(score->Attribute("awayscore"), "1");
   EXPECT_STREQ(score->Attribute("homescore"), "0");
+}
+
+TEST(RetroGameXml, HomeTeamBattingFirstLeadsEachInningAndSaysSo) {
+  // A game moved to the visitors' park: the home team bats first in every inning; in the last one the
+  // visitors, ahead after the home half, do not bat.
+  RetroGame g;
+  g.id = "MIL201709150";
+  g.events = {event(1, 1, "h1", "H1.", 0, 0), event(1, 0, "a1", "A1.", 0, 0), event(2, 1, "h2", "H2.", 0, 1),
+              event(2, 0, "a2", "A2.", 1, 1), event(3, 1, "h3", "H3.", 1, 2)};
+  TiXmlDocument doc;
+  doc.Parse(g.playByPlayXml().c_str());
+  ASSERT_FALSE(doc.Error()) << doc.ErrorDesc();
+  std::vector<std::string> seen;
+  for (TiXmlElement* inning = doc.RootElement()->FirstChildElement("inning"); inning;
+       inning = inning->NextSiblingElement("inning")) {
+    SCOPED_TRACE(inning->Attribute("num"));
+    ASSERT_NE(inning->Attribute("first"), nullptr);
+    EXPECT_STREQ(inning->Attribute("first"), "home");
+    EXPECT_STREQ(inning->FirstChildElement()->Value(), "home");
+    for (TiXmlElement* half = inning->FirstChildElement(); half; half = half->NextSiblingElement())
+      for (TiXmlElement* e = half->FirstChildElement("event"); e; e = e->NextSiblingElement("event"))
+        seen.push_back(e->Attribute("playerid"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"h1", "a1", "h2", "a2", "h3"}));
+  // A game of the usual kind carries no such attribute.
+  TiXmlDocument usual;
+  usual.Parse(twoInnings().playByPlayXml().c_str());
+  EXPECT_EQ(usual.RootElement()->FirstChildElement("inning")->Attribute("first"), nullptr);
 }
 
 TEST(RetroGameXml, FinalStatsListsBothTeams) {

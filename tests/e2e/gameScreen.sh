@@ -8,19 +8,17 @@ E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-PORT=8652
-TOOL="$E2E_ROOT/bin/zephlin-data"
+PORT=${E2E_API_PORT:-8642}
+TOOL="$E2E_ALMANAC"
 [ -x "$TOOL" ] || e2e_fail "no data tool at $TOOL: build first"
 [ -f "$E2E_ROOT/bin/data/xml/standings/2004.xml" ] ||
-  e2e_fail "no standings files: run bin/zephlin-data standings from $E2E_ROOT"
-grep -q "127.0.0.1:$PORT/" "$E2E_ROOT/build/CMakeCache.txt" 2>/dev/null ||
-  echo "note: the program must be built with -DZEPHLIN_BASE_URL=http://127.0.0.1:$PORT/" >&2
+  e2e_fail "no standings files: run bin/almanac standings from $E2E_ROOT"
 
 # The data API, ours to start and stop.
 API_PID=""
 stop_api() { [ -n "$API_PID" ] && kill "$API_PID" 2>/dev/null && wait "$API_PID" 2>/dev/null; API_PID=""; }
 trap 'stop_api; e2e_cleanup' EXIT
-(cd "$E2E_ROOT" && exec "$TOOL" serve --port "$PORT") >"$E2E_ART/api.log" 2>&1 &
+(cd "$E2E_ROOT" && exec "$TOOL" serve --port "$PORT" --cache "$E2E_ALMANAC_CACHE") >"$E2E_ART/api.log" 2>&1 &
 API_PID=$!
 for _ in $(seq 1 600); do
   grep -q "serving http://" "$E2E_ART/api.log" && break

@@ -6,6 +6,9 @@ set -euo pipefail
 E2E_ROOT=${E2E_ROOT:?E2E_ROOT must name the project root}
 E2E_BIN=${E2E_BIN:-$E2E_ROOT/bin/zephlin}
 E2E_ART=${E2E_ART:-$E2E_ROOT/artifacts/e2e}
+# The data API program and its unpacked data, the build folder's own (ctest passes both).
+E2E_ALMANAC=${E2E_ALMANAC:-$E2E_ROOT/bin/almanac}
+E2E_ALMANAC_CACHE=${E2E_ALMANAC_CACHE:-$E2E_ROOT/build/data-cache}
 mkdir -p "$E2E_ART"
 E2E_XVFB_PID=""
 E2E_APP_PID=""

@@ -8,7 +8,7 @@ E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-DATA_TOOL="$E2E_ROOT/bin/zephlin-data"
+DATA_TOOL="$E2E_ALMANAC"
 TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
 [ -x "$DATA_TOOL" ] || e2e_fail "no data tool at $DATA_TOOL: build the project first"
 [ -f "$TEAMS" ] || e2e_fail "no shipped team list at $TEAMS"
@@ -37,7 +37,7 @@ echo "data API on port $API_PORT; reference renderer $REFERENCE"
 
 API_PID=""
 start_api() {
-  (cd "$E2E_ROOT" && exec "$DATA_TOOL" serve --port "$API_PORT") >>"$E2E_ART/api.log" 2>&1 &
+  (cd "$E2E_ROOT" && exec "$DATA_TOOL" serve --port "$API_PORT" --cache "$E2E_ALMANAC_CACHE") >>"$E2E_ART/api.log" 2>&1 &
   API_PID=$!
   for _ in $(seq 1 600); do
     curl -sf -o /dev/null "$API_URL/NYA.xml" && return 0

@@ -3,12 +3,12 @@
 # and game screens to the last game of the 2004 World Series; the circle and its final score, a touched bar's play
 # text, the players view, the replay every two seconds with pause and scrubbing, BACK; then a 1975 game that has
 # no play-by-play. Where the season or game screen cannot lead there by taps yet, the test build
-# bin/zephlin-e2e-start opens the game directly. Checked by pixels; the screenshots stay in artifacts/e2e/.
+# zephlin-e2e-start (a test build, never installed) opens the game directly. Checked by pixels; the screenshots stay in artifacts/e2e/.
 E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-START_BIN="$(dirname "$E2E_BIN")/zephlin-e2e-start"
+START_BIN=${E2E_START_BIN:-$(dirname "$E2E_BIN")/zephlin-e2e-start}
 TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
 [ -f "$TEAMS" ] || e2e_fail "no shipped team list at $TEAMS"
 
@@ -21,7 +21,7 @@ trap stop_api EXIT
 if ! curl -sf -o /dev/null --max-time 2 "${BASE_URL}NYA.xml"; then
   port=${BASE_URL##*:}
   port=${port%/}
-  (cd "$E2E_ROOT" && exec bin/zephlin-data serve --port "$port") >"$E2E_ART/data-api.log" 2>&1 &
+  (cd "$E2E_ROOT" && exec "$E2E_ALMANAC" serve --port "$port" --cache "$E2E_ALMANAC_CACHE") >"$E2E_ART/data-api.log" 2>&1 &
   API_PID=$!
   for _ in $(seq 1 600); do
     curl -sf -o /dev/null --max-time 2 "${BASE_URL}NYA.xml" && break

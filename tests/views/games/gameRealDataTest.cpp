@@ -109,7 +109,7 @@ struct RealData : ::testing::Test {
     h->frames(2);
   }
   void SetUp() override {
-    if (!scan().found) GTEST_SKIP() << "no standings files in " << standingsDir() << ": run bin/zephlin-data standings";
+    if (!scan().found) GTEST_SKIP() << "no standings files in " << standingsDir() << ": run bin/almanac standings";
   }
 
   // Points the games loader at one day of one season, as a loaded schedule would.

@@ -50,7 +50,8 @@ bool ensureRunning(std::string* error) {
   gServer = fork();
   if (gServer == 0) {
     if (chdir(ZEPHLIN_SOURCE_DIR) != 0) _exit(127);
-    execl(ZEPHLIN_DATA_TOOL, ZEPHLIN_DATA_TOOL, "serve", "--port", p.c_str(), static_cast<char*>(nullptr));
+    execl(ZEPHLIN_DATA_TOOL, ZEPHLIN_DATA_TOOL, "serve", "--port", p.c_str(), "--cache", ZEPHLIN_DATA_CACHE,
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   std::atexit(stopServer);

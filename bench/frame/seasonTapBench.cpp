@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
   }
   const std::string url = std::string(ZEPHLIN_BASE_URL) + club + ".xml";
   if (curlMillis(url) < 0) {
-    std::fprintf(stderr, "seasonTapBench: %s does not answer: start the data API (bin/almanac serve)\n",
-                 url.c_str());
+    std::fprintf(stderr, "seasonTapBench: %s does not answer: start the data API (bin/almanac serve)\n", url.c_str());
     return 1;
   }
 

@@ -87,8 +87,9 @@ describe() { echo "$(e2e_pixel "$1" "$2" "$3") at $2,$3 in $1.png"; }
 darkest() {
   convert "$E2E_ART/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
 }
-# The season screen is up once its "BACK" is drawn at the bottom right.
-season_screen() { [ "$(darkest "$1" 918 696 60 24)" -lt 100 ]; }
+# The season screen is up once its "BACK" is drawn at the bottom right and the timeline's last year label below
+# the band's right end (the game screen has a BACK too, but nothing there).
+season_screen() { [ "$(darkest "$1" 918 696 60 24)" -lt 100 ] && [ "$(darkest "$1" 936 612 44 18)" -lt 100 ]; }
 wait_season_screen() {
   local _
   for _ in $(seq 1 60); do

@@ -183,7 +183,12 @@ played single-replay-scrubbed 40 || e2e_fail "scrubbing to event 40 did not show
 # 6. BACK leaves the game for the game screen of the same season.
 e2e_click 940 710 2
 e2e_shot single-back
-near single-back 512 359 "$RED" 40 && e2e_fail "BACK left the circle on the screen"
+if [ "$BY_TAPS" = 1 ]; then
+  # The game screen again, its selection kept: the last game of the season stands out in the team colour.
+  near single-back 955 560 "$RED" 40 || e2e_fail "BACK did not return to the same game: $(e2e_pixel single-back 955 560)"
+else
+  near single-back 512 359 "$RED" 40 && e2e_fail "BACK left the circle on the screen"
+fi
 e2e_alive
 e2e_key Escape
 e2e_wait_exit

@@ -19,6 +19,7 @@
 #include "ofUtils.h"
 #include "ofxKolmoScrollFlow.h"
 #include "seasonLayout.h"
+#include "selectAGameData.h"
 #include "selectASeason.h"
 #include "selectASeasonData.h"
 #include "selectASeasonViewCards.h"
@@ -201,7 +202,10 @@ TEST_F(SeasonScreen, CentredCardOpensItsGamesFrom1980OnAndViewSeasonOpensAnyYear
   EXPECT_EQ(controller->getYear(), 1980);
   EXPECT_EQ(controller->getTeamID(), "ERA");
 
-  // Back from the games: nothing reloads, the season and the carousel are as they were.
+  // Back from the games: nothing reloads, the season and the carousel are as they were. The game screen's own
+  // fetch (our fixtures have no schedules) ends first, so that only the seasons are counted.
+  selectAGameData* games = selectAGameData::getInstance();
+  ASSERT_TRUE(h->framesUntil([&] { return games->getLoadError() || games->getDataLoaded(); }, 600));
   const seasonCard* storage = screen->getCardsView()->getCards().data();
   const int requests = server->requests();
   controller->goBackToView(1);

@@ -26,7 +26,14 @@ trap e2e_cleanup EXIT
 
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts Xvfb on a free display and the program from bin/ (its data folder is bin/data/).
+# Starts the program from bin/ (its data folder is bin/data/, wherever the binary was built), its output in
+# $E2E_ART/NAME.log.
+e2e_launch() {
+  (cd "$E2E_ROOT/bin" && exec "$E2E_BIN") >"$E2E_ART/$1.log" 2>&1 &
+  E2E_APP_PID=$!
+}
+
+# Starts Xvfb on a free display and the program.
 e2e_start() {
   local fifo
   fifo=$(mktemp -u)
@@ -37,8 +44,7 @@ e2e_start() {
   read -r -t 20 display <"$fifo" || e2e_fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$display"
-  (cd "$E2E_ROOT/bin" && exec "$E2E_BIN") >"$E2E_ART/app.log" 2>&1 &
-  E2E_APP_PID=$!
+  e2e_launch app
   # The window exists once xdotool can find it.
   for _ in $(seq 1 100); do
     if xdotool search --name Zephlin >/dev/null 2>&1; then sleep "${1:-1}"; return 0; fi

@@ -88,8 +88,7 @@ restart() {
   e2e_key Escape
   e2e_wait_exit
   [ "$E2E_STATUS" = "0" ] || e2e_fail "Escape ended the program with status $E2E_STATUS"
-  (cd "$(dirname "$E2E_BIN")" && exec "$E2E_BIN") >"$E2E_ART/app-$1.log" 2>&1 &
-  E2E_APP_PID=$!
+  e2e_launch "app-$1"
   sleep 1
   e2e_wait_drawn 512 610 2
 }

@@ -16,6 +16,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
+cd "$root"  # the almanac reads ../shared/data and writes build/data-cache from the project root
 if [ -x "$progs/almanac" ]; then
   "$progs/almanac" prepare
   "$progs/almanac" standings

@@ -490,8 +490,9 @@ TEST_F(SeasonScreen, AFailedLoadShowsTheErrorPageAndRetryLoadsTheClub) {
   pointFetchAt(refusedBaseURL());
   controller->setViewSeasons("DEMO");
   loadingScreen* loading = loadingScreen::getInstance();
-  ASSERT_TRUE(h->framesUntil([&] { return loading->isShowingError(); }, 600)) << "no error page";
-  EXPECT_FALSE(screen->getLoaded());
+  // The loading screen may still show an earlier case's error until the switch is made: wait for this one's.
+  ASSERT_TRUE(h->framesUntil([&] { return !screen->getLoaded() && loading->isShowingError(); }, 600))
+      << "no error page";
   h->frames(1);
   h->saveFrame("seasons-error");
   selectButton& retry = loading->getRetryButton();

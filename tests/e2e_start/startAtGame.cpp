@@ -30,10 +30,10 @@ class startAtGameApp : public testApp {
 }  // namespace
 
 int main() {
-  const char* spec = std::getenv("ZEPHLIN_E2E_GAME");
+  const char* wanted = std::getenv("ZEPHLIN_E2E_GAME");
   char team[16] = {0}, game[32] = {0};
   int year = 0;
-  if (!spec || std::sscanf(spec, "%15s %d %31s", team, &year, game) != 3) {
+  if (!wanted || std::sscanf(wanted, "%15s %d %31s", team, &year, game) != 3) {
     std::fprintf(stderr,
                  "zephlin-e2e-start: set ZEPHLIN_E2E_GAME to \"TEAM YEAR GAMEID\", e.g. \"BOS 2004 SLN200410270\"\n");
     return 2;

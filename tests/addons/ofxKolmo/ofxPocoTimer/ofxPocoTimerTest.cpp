@@ -1,6 +1,7 @@
 // The sequence timer: it publishes growing times about every 10 ms, and readers on other threads only
 // ever see whole values (run under ThreadSanitizer too).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -102,3 +103,17 @@ TEST(ofxPocoTimerTest, DestroyingWhileTickingIsClean) {
 }
 
 }  // namespace
+
+// The program never destroys its timer; leaving must not wait on the timer thread (Poco's pool would hold
+// the exit for ten seconds). The alarm ends a hanging exit with a signal instead of status 0.
+TEST(ofxPocoTimerDeathTest, AProcessEndsPromptlyWithItsTimerStillRunning) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        new ofxPocoTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        alarm(3);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

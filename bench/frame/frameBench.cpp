@@ -18,7 +18,7 @@
 
 #include "AppHarness.h"
 #include "bubbleChart.h"
-#include "dataApiServer.h"
+#include "almanacServer.h"
 #include "selectAGame.h"
 #include "selectAGameData.h"
 #include "selectAGameViewBubbles.h"
@@ -30,6 +30,8 @@
 #include "zephlinController.h"
 
 namespace {
+// The game tests' own port: the benchmark runs beside the program's data API without taking it over.
+almanacServer gameApi(8652);
 double threadCpuMillis() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -103,7 +105,7 @@ bool openSeasons(AppHarness& h, int subView) {
   h.frames(1);
   if (!h.framesUntil([&] { return screen->getLoaded(); }, 3000)) {
     std::fprintf(stderr, "frameBench: the seasons of %s did not load from %s\n", kSeasonClub,
-                 dataApiServer::baseURL().c_str());
+                 gameApi.baseURL().c_str());
     return false;
   }
   c->setSubView(subView);
@@ -209,7 +211,7 @@ double wallMillis() {
 int gameLoads(AppHarness& h, int runs) {
   std::vector<double> screen, bare;
   // The server builds a document on its first request and keeps it: both sides are timed against a warm server.
-  const std::string cmd = "curl -sf -o /dev/null " + dataApiServer::baseURL() + "BOS2004.xml";
+  const std::string cmd = "curl -sf -o /dev/null " + gameApi.baseURL() + "BOS2004.xml";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
   for (int r = 0; r < runs; ++r) {
     zephlinController::getInstance()->goBackToView(0);
@@ -285,21 +287,23 @@ int main(int argc, char** argv) {
   h.frames(120);
   const bool game = loads || scenario == "bubbles" || scenario == "bubble-drag" || scenario == "scrub";
   auto prepare = preparations().find(scenario);
-  dataApiServer api;
+  almanacServer& api = gameApi;
   if (prepare != preparations().end()) {
-    std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", dataApiServer::kPort);
+    std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", api.port());
     if (!api.start()) {
       std::fprintf(stderr, "frameBench: %s\n", api.error().c_str());
       return 1;
     }
+    api.pointLoaders();
     if (!prepare->second(h)) return 1;
   }
   if (game) {
-    std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", dataApiServer::kPort);
+    std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", api.port());
     if (!api.start()) {
       std::fprintf(stderr, "frameBench: %s\n", api.error().c_str());
       return 1;
     }
+    api.pointLoaders();
     if (loads) {
       const int rc = gameLoads(h, frames < 100 ? frames : 20);
       api.stop();

@@ -16,7 +16,7 @@
 
 #include "AppHarness.h"
 #include "baseURL.h"
-#include "dataApi.h"
+#include "almanacServer.h"
 #include "gameCircleVis.h"
 #include "singleGame.h"
 #include "singleGameData.h"
@@ -87,9 +87,9 @@ void hold(int x, int y, int frames, const char* name) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
-  std::string error;
-  if (!dataApi::ensureRunning(&error)) {
-    std::fprintf(stderr, "singleGameBench: %s\n", error.c_str());
+  static almanacServer api(almanacServer::compiledPort());
+  if (!api.start()) {
+    std::fprintf(stderr, "singleGameBench: %s\n", api.error().c_str());
     return 1;
   }
   h = &AppHarness::start();

@@ -17,7 +17,7 @@
 #include "selectAGameViewCards.h"
 #include "selectAGameViewList.h"
 #include "testApp.h"
-#include "dataApiServer.h"
+#include "almanacServer.h"
 #include "ofUtils.h"
 #include "zephlinController.h"
 
@@ -38,7 +38,7 @@ const Rgba kWhite{255, 255, 255, 255};
 
 struct GameScreen : ::testing::Test {
   static AppHarness* h;
-  static dataApiServer* api;
+  static almanacServer* api;
   zephlinController* controller = nullptr;
   selectAGame* screen = nullptr;
   selectAGameData* data = nullptr;
@@ -48,13 +48,14 @@ struct GameScreen : ::testing::Test {
     ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     h = &AppHarness::start();
     h->frames(2);
-    api = new dataApiServer();
+    api = new almanacServer(8652);
   }
   // The next test process needs the port: the server ends before this one does.
   static void TearDownTestSuite() { api->stop(); }
 
   void SetUp() override {
-    if (!api->running() && !api->start()) GTEST_SKIP() << api->error();
+    if (!api->start()) GTEST_SKIP() << api->error();
+    api->pointLoaders();
     controller = zephlinController::getInstance();
     screen = static_cast<selectAGame*>(static_cast<testApp*>(h->app())->getViews()[2]);
     data = selectAGameData::getInstance();
@@ -98,7 +99,7 @@ struct GameScreen : ::testing::Test {
   }
 };
 AppHarness* GameScreen::h = nullptr;
-dataApiServer* GameScreen::api = nullptr;
+almanacServer* GameScreen::api = nullptr;
 }  // namespace
 
 TEST_F(GameScreen, OpensOnTheCardsWithTheMiddleGameSelectedOnTheTimeline) {

@@ -10,7 +10,7 @@
 
 #include "AppHarness.h"
 #include "Tweenzor.h"
-#include "dataApi.h"
+#include "almanacServer.h"
 #include "documentFetch.h"
 #include "fontManager.h"
 #include "gameCircleVis.h"
@@ -53,7 +53,11 @@ struct SingleGameScreen : ::testing::Test {
 
   static void SetUpTestSuite() {
     if (h) return;
-    if (!dataApi::ensureRunning(&apiError)) return;
+    static almanacServer api(almanacServer::compiledPort());
+    if (!api.start()) {
+      apiError = api.error();
+      return;
+    }
     ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     h = &AppHarness::start();
     h->frames(2);

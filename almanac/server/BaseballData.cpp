@@ -1,6 +1,7 @@
 #include "BaseballData.h"
 
 #include "CsvReader.h"
+#include "CsvTable.h"
 #include "GameLogField.h"
 #include "SeasonStandings.h"
 
@@ -208,19 +209,14 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
 }
 
 bool BaseballData::loadParks(const std::string& dir, std::string* error) {
-  std::string text;
-  std::string path = dir + "/ballparks.csv";
-  if (!CsvReader::readFile(path, text, error)) return false;
-  CsvReader reader(text);
+  CsvTable csv;
+  if (!csv.open(dir + "/ballparks.csv", {"PARKID", "NAME", "CITY"}, error)) return false;
+  const int id = csv.column("PARKID"), name = csv.column("NAME"), city = csv.column("CITY");
   std::vector<std::string_view> f;
-  if (!reader.next(f) || f.size() < 4 || f[0] != "PARKID" || f[1] != "NAME" || f[3] != "CITY") {
-    if (error) *error = path + ": header must begin PARKID,NAME,AKA,CITY";
-    return false;
-  }
-  while (reader.next(f)) {
-    if (f.size() < 4 || f[0].empty()) continue;
-    parkIndex_.emplace(std::string(f[0]), static_cast<int>(parks_.size()));
-    parks_.push_back({trimmed(f[1]), trimmed(f[3])});
+  while (csv.next(f)) {
+    if (!csv.complete(f) || f[id].empty()) continue;
+    parkIndex_.emplace(std::string(f[id]), static_cast<int>(parks_.size()));
+    parks_.push_back({trimmed(f[name]), trimmed(f[city])});
   }
   for (const ExtraPark& p : kExtraParks) {
     if (parkIndex_.count(p.id)) continue;
@@ -231,49 +227,28 @@ bool BaseballData::loadParks(const std::string& dir, std::string* error) {
 }
 
 bool BaseballData::loadRetroTeams(const std::string& dir, std::string* error) {
-  std::string text;
-  std::string path = dir + "/teams.csv";
-  if (!CsvReader::readFile(path, text, error)) return false;
-  CsvReader reader(text);
+  CsvTable csv;
+  if (!csv.open(dir + "/teams.csv", {"TEAM", "CITY", "NICKNAME"}, error)) return false;
+  const int team = csv.column("TEAM"), cityAt = csv.column("CITY"), nickname = csv.column("NICKNAME");
   std::vector<std::string_view> f;
-  if (!reader.next(f) || f.size() < 4 || f[0] != "TEAM" || f[2] != "CITY" || f[3] != "NICKNAME") {
-    if (error) *error = path + ": header must begin TEAM,LEAGUE,CITY,NICKNAME";
-    return false;
-  }
-  while (reader.next(f)) {
-    if (f.size() < 4) continue;
+  while (csv.next(f)) {
+    if (!csv.complete(f)) continue;
     // "St.Louis" is written "St. Louis" everywhere else.
-    std::string city = trimmed(f[2]);
+    std::string city = trimmed(f[cityAt]);
     for (size_t i = city.find("St."); i != std::string::npos; i = city.find("St.", i + 3))
       if (i + 3 < city.size() && city[i + 3] != ' ') city.insert(i + 3, " ");
-    retroTeams_[std::string(f[0])] = {city, trimmed(f[3])};
+    retroTeams_[std::string(f[team])] = {city, trimmed(f[nickname])};
   }
   return true;
 }
 
 bool BaseballData::loadPlayers(const std::string& dir, std::string* error) {
-  std::string text;
-  std::string path = dir + "/People.csv";
-  if (!CsvReader::readFile(path, text, error)) return false;
-  CsvReader reader(text);
+  CsvTable csv;
+  if (!csv.open(dir + "/People.csv", {"nameFirst", "nameLast", "retroID"}, error)) return false;
+  const int first = csv.column("nameFirst"), last = csv.column("nameLast"), retro = csv.column("retroID");
   std::vector<std::string_view> f;
-  if (!reader.next(f)) {
-    if (error) *error = path + " is empty";
-    return false;
-  }
-  int first = -1, last = -1, retro = -1;
-  for (size_t i = 0; i < f.size(); ++i) {
-    if (f[i] == "nameFirst") first = static_cast<int>(i);
-    if (f[i] == "nameLast") last = static_cast<int>(i);
-    if (f[i] == "retroID") retro = static_cast<int>(i);
-  }
-  if (first < 0 || last < 0 || retro < 0) {
-    if (error) *error = path + ": header lacks nameFirst, nameLast or retroID";
-    return false;
-  }
-  int need = std::max({first, last, retro});
-  while (reader.next(f)) {
-    if (static_cast<int>(f.size()) <= need || f[retro].empty()) continue;
+  while (csv.next(f)) {
+    if (!csv.complete(f) || f[retro].empty()) continue;
     std::string id(f[retro]);
     if (playerIndex_.count(id)) continue;
     playerIndex_.emplace(id, static_cast<int>(players_.size()));
@@ -430,44 +405,34 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
 }
 
 bool BaseballData::loadDatabankTeams(const std::string& dir, std::string* error) {
-  std::string text;
-  std::string path = dir + "/Teams.csv";
-  if (!CsvReader::readFile(path, text, error)) return false;
-  CsvReader reader(text);
-  std::vector<std::string_view> f;
-  if (!reader.next(f)) {
-    if (error) *error = path + " is empty";
+  CsvTable csv;
+  if (!csv.open(dir + "/Teams.csv",
+                {"yearID", "lgID", "teamID", "divID", "W",   "L",   "R",  "AB", "H",  "2B",   "3B",
+                 "HR",     "BB",   "SO",     "SB",    "CS",  "HBP", "SF", "RA", "ER", "ERA",  "CG",
+                 "SHO",    "SV",   "IPouts", "HA",    "HRA", "BBA", "E",  "DP", "FP", "name", "teamIDretro"},
+                error))
     return false;
-  }
-  std::map<std::string, int> col;
-  for (size_t i = 0; i < f.size(); ++i) col[std::string(f[i])] = static_cast<int>(i);
-  const char* needed[] = {"yearID", "lgID", "teamID", "divID", "W",   "L",   "R",  "AB", "H",  "2B",   "3B",
-                          "HR",     "BB",   "SO",     "SB",    "CS",  "HBP", "SF", "RA", "ER", "ERA",  "CG",
-                          "SHO",    "SV",   "IPouts", "HA",    "HRA", "BBA", "E",  "DP", "FP", "name", "teamIDretro"};
-  for (const char* n : needed)
-    if (!col.count(n)) {
-      if (error) *error = path + ": column " + n + " is missing; run 'almanac prepare' again";
-      return false;
-    }
+  auto col = [&](const char* name) { return csv.column(name); };
+  std::vector<std::string_view> f;
   const std::pair<int, const char*> columns[] = {
       {W, "W"},   {L, "L"},     {R, "R"},     {AB, "AB"}, {H, "H"},     {DBL, "2B"},  {TPL, "3B"},
       {HR, "HR"}, {BB, "BB"},   {SB, "SB"},   {CS, "CS"}, {SO, "SO"},   {HBP, "HBP"}, {SF, "SF"},
       {RA, "RA"}, {ER, "ER"},   {ERA, "ERA"}, {CG, "CG"}, {SHO, "SHO"}, {SV, "SV"},   {IPouts, "IPouts"},
       {HA, "HA"}, {HRA, "HRA"}, {BBA, "BBA"}, {E, "E"},   {DP, "DP"},   {FP, "FP"}};
   std::map<std::pair<std::string, int>, std::string> names;
-  while (reader.next(f)) {
-    if (f.size() < col.size()) continue;
-    int year = static_cast<int>(intOr(f[col["yearID"]], 0));
-    std::string retro(f[col["teamIDretro"]]);
+  while (csv.next(f)) {
+    if (!csv.complete(f)) continue;
+    int year = static_cast<int>(intOr(f[col("yearID")], 0));
+    std::string retro(f[col("teamIDretro")]);
     if (!year || retro.empty()) continue;
     lastDatabankYear_ = std::max(lastDatabankYear_, year);
-    int s = teamSeasonFor(retro, year, std::string(f[col["lgID"]]));
+    int s = teamSeasonFor(retro, year, std::string(f[col("lgID")]));
     TeamSeason& ts = seasons_[s];
     ts.fromDatabank = true;
-    ts.division = std::string(f[col["divID"]]);
-    for (auto& c : columns) ts.stats[c.first] = realOr(f[col[c.second]], kNaN);
-    names[{retro, year}] = std::string(f[col["name"]]);
-    databankTeams_[{std::string(f[col["teamID"]]), year}] = s;
+    ts.division = std::string(f[col("divID")]);
+    for (auto& c : columns) ts.stats[c.first] = realOr(f[col(c.second)], kNaN);
+    names[{retro, year}] = std::string(f[col("name")]);
+    databankTeams_[{std::string(f[col("teamID")]), year}] = s;
   }
   nameSeasons(names);
   return true;
@@ -600,21 +565,16 @@ void BaseballData::finishStats() {
 }
 
 bool BaseballData::loadSeriesPost(const std::string& dir, std::string* error) {
-  std::string text;
-  std::string path = dir + "/SeriesPost.csv";
-  if (!CsvReader::readFile(path, text, error)) return false;
-  CsvReader reader(text);
+  CsvTable csv;
+  if (!csv.open(dir + "/SeriesPost.csv", {"yearID", "round", "teamIDwinner"}, error)) return false;
+  const int yearAt = csv.column("yearID"), roundAt = csv.column("round"), winner = csv.column("teamIDwinner");
   std::vector<std::string_view> f;
-  if (!reader.next(f) || f.size() < 3 || f[0] != "yearID" || f[1] != "round" || f[2] != "teamIDwinner") {
-    if (error) *error = path + ": header must begin yearID,round,teamIDwinner";
-    return false;
-  }
-  while (reader.next(f)) {
-    if (f.size() < 3) continue;
-    int year = static_cast<int>(intOr(f[0], 0));
+  while (csv.next(f)) {
+    if (!csv.complete(f)) continue;
+    int year = static_cast<int>(intOr(f[yearAt], 0));
     if (!year) continue;
     lastSeriesPostYear_ = std::max(lastSeriesPostYear_, year);
-    std::string round(f[1]);
+    std::string round(f[roundAt]);
     uint8_t series = NoSeries;
     if (round == "WS")
       series = WS;
@@ -624,7 +584,7 @@ bool BaseballData::loadSeriesPost(const std::string& dir, std::string* error) {
              round.find("DIV") != std::string::npos)
       series = DS;
     if (series == NoSeries) continue;  // wild-card rounds
-    auto it = databankTeams_.find({std::string(f[2]), year});
+    auto it = databankTeams_.find({std::string(f[winner]), year});
     if (it != databankTeams_.end()) seasons_[it->second].seriesWon |= series;
   }
   return true;

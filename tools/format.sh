@@ -4,13 +4,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+command -v clang-format >/dev/null 2>&1 || bash "$root/tools/install-deps.sh"
 mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.cpp.in')
 if [ "${1:-}" = "--check" ]; then
-  bad=()
-  for f in "${files[@]}"; do
-    if ! clang-format --dry-run -Werror "$f" >/dev/null 2>&1; then bad+=("$f"); fi
-  done
-  if [ ${#bad[@]} -gt 0 ]; then
+  # One run over every file: clang-format names each line it would change as "file:line:col: error: ...".
+  report=$(clang-format --dry-run -Werror "${files[@]}" 2>&1) && status=0 || status=$?
+  if [ "$status" -ne 0 ]; then
+    mapfile -t bad < <(grep -o '^[^:]*:[0-9]*:[0-9]*: error' <<<"$report" | cut -d: -f1 | sort -u)
+    [ ${#bad[@]} -gt 0 ] || { echo "format: clang-format failed: $report" >&2; exit 1; }
     printf 'not formatted: %s\n' "${bad[@]}" >&2
     echo "format: ${#bad[@]} files differ from .clang-format; run bash tools/format.sh and commit" >&2
     exit 1

@@ -7,7 +7,7 @@ PACKAGES=(
   libfreetype-dev libpoco-dev libfreeimage-dev libtinyxml-dev libbox2d-dev
   libcpp-httplib-dev libgtest-dev libcairo2-dev
   xvfb xauth xdotool imagemagick
-  clang libclang-rt-14-dev wrk nginx-light
+  clang clang-format libclang-rt-14-dev wrk nginx-light
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -17,19 +17,34 @@ cmake -S "$here" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
 cmake --build "$build" -j4 --target "${targets[@]/#/zephlinFuzz_}"
 
 mkdir -p "$artifacts"
-status=0
-for t in "${targets[@]}"; do
+# One target a core: each fuzzer is a single process, so on two cores two run side by side at full speed.
+fuzz_one() {
+  local t=$1 corpus
   corpus=$(mktemp -d)
-  echo "fuzzing $t for ${seconds}s"
   if ! "$build/tests/fuzz/zephlinFuzz_$t" -max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1 \
       -artifact_prefix="$artifacts/$t-" "$corpus" "$here/tests/fixtures/data/fuzz/$t" \
       "$here/tests/fixtures/data/api" 2> "$artifacts/$t.log"; then
+    rm -rf "$corpus"
+    return 1
+  fi
+  rm -rf "$corpus"
+}
+jobs=$(nproc 2>/dev/null || echo 2)
+status=0
+declare -A pids=()
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 0.5; done
+  echo "fuzzing $t for ${seconds}s"
+  fuzz_one "$t" &
+  pids[$t]=$!
+done
+for t in "${targets[@]}"; do
+  if ! wait "${pids[$t]}"; then
     echo "fuzz target $t failed; see $artifacts/$t.log and the input saved as $artifacts/$t-*"
     tail -n 40 "$artifacts/$t.log"
     status=1
   else
-    grep -E "^(Done|stat::number_of_executed_units)" "$artifacts/$t.log" || true
+    echo "$t: $(grep -E "^(Done|stat::number_of_executed_units)" "$artifacts/$t.log" | tr '\n' ' ')"
   fi
-  rm -rf "$corpus"
 done
 exit $status

@@ -1,7 +1,6 @@
 #include "selectAGame.h"
 
 #include "imageManager.h"
-#include "loadingScreen.h"
 #include "selectAGameData.h"
 #include "selectAGameViewBubbles.h"
 #include "selectAGameViewCards.h"
@@ -9,28 +8,17 @@
 #include "zephlinController.h"
 
 void selectAGame::setup() {
-  controller = zephlinController::getInstance();
-  images = imageManager::getInstance();
+  setupScreen();
   data = selectAGameData::getInstance();
-  loading = loadingScreen::getInstance();
-
-  title.setup();
   timeline.setup();
   viewGameButton.setup("VIEW GAME", 855, 85, selectButton::alignLeft);
-  backButton.setup("BACK", 915, 690, selectButton::alignLeft);
 
   cardsView = new selectAGameViewCards();
   bubblesView = new selectAGameViewBubbles();
   listView = new selectAGameViewList();
-  subViews.push_back(cardsView);
-  subViews.push_back(bubblesView);
-  subViews.push_back(listView);
-  for (baseView* v : subViews) v->setup();
-
-  menu.addButton(images->images[imageManager::MENU_CARD_HORIZONTAL], 0);
-  menu.addButton(images->images[imageManager::MENU_BUBBLE_CHART], 1);
-  menu.addButton(images->images[imageManager::MENU_LIST_VIEW], 2);
-  loaded = false;
+  addSubView(cardsView, images->images[imageManager::MENU_CARD_HORIZONTAL]);
+  addSubView(bubblesView, images->images[imageManager::MENU_BUBBLE_CHART]);
+  addSubView(listView, images->images[imageManager::MENU_LIST_VIEW]);
 }
 
 void selectAGame::activate() {
@@ -44,16 +32,6 @@ void selectAGame::activate() {
   images->loadGamesViewImages();
 }
 
-baseView* selectAGame::currentSubView() {
-  const int id = controller->getSubView();
-  if (id < 0 || id >= static_cast<int>(subViews.size())) return nullptr;
-  return subViews[id];
-}
-
-void selectAGame::deactivateViews() {
-  for (baseView* v : subViews) v->deactivate();
-}
-
 void selectAGame::openCurrentGame() {
   const int i = data->getCurGame();
   if (i < 0 || i >= data->getNumGames()) return;
@@ -61,31 +39,16 @@ void selectAGame::openCurrentGame() {
 }
 
 void selectAGame::update() {
-  if (backButton.getSelected(true)) {
-    controller->previousView();
-    return;
-  }
-  loaded = data->getDataLoaded();
-  if (!loaded) {
-    loading->update(data->getLoadError());
-    return;
-  }
+  if (!updateLoad(data->getDataLoaded(), data->getLoadError())) return;
   if (viewGameButton.getSelected(true)) {
     openCurrentGame();
     return;
   }
-  if (controller->getSubViewChanged(true)) {
-    deactivateViews();
-    if (baseView* v = currentSubView()) v->activate();
-  }
-  if (baseView* v = currentSubView()) v->update();
+  updateSubViews();
 }
 
 void selectAGame::draw() {
-  if (!loaded) {
-    loading->draw();
-    return;
-  }
+  if (drawLoading()) return;
   title.draw();
   // A season without games has nothing to open.
   if (data->getNumGames() > 0) viewGameButton.draw();
@@ -95,29 +58,9 @@ void selectAGame::draw() {
   menu.draw();
 }
 
-void selectAGame::touchDown(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchDown(touch);
-  menu.touchDown(touch);
-  timeline.touchDown(touch);
-  viewGameButton.touchDown(touch);
-  backButton.touchDown(touch);
-}
-
-void selectAGame::touchMoved(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchMoved(touch);
-  menu.touchMoved(touch);
-  timeline.touchMoved(touch);
-  viewGameButton.touchMoved(touch);
-  backButton.touchMoved(touch);
-}
-
-void selectAGame::touchUp(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchUp(touch);
-  menu.touchUp(touch);
-  timeline.touchUp(touch);
-  viewGameButton.touchUp(touch);
-  backButton.touchUp(touch);
+void selectAGame::touchWidgets(touchKind kind, ofTouchEventArgs& touch) {
+  pass(menu, kind, touch);
+  pass(timeline, kind, touch);
+  pass(viewGameButton, kind, touch);
+  pass(backButton, kind, touch);
 }

@@ -1,8 +1,6 @@
 #include "selectASeason.h"
 
-#include "fontManager.h"
 #include "imageManager.h"
-#include "loadingScreen.h"
 #include "selectASeasonData.h"
 #include "selectASeasonViewCards.h"
 #include "selectASeasonViewList.h"
@@ -10,29 +8,17 @@
 #include "zephlinController.h"
 
 void selectASeason::setup() {
-  controller = zephlinController::getInstance();
-  images = imageManager::getInstance();
-  fonts = fontManager::getInstance();
-  loading = loadingScreen::getInstance();
+  setupScreen();
   data = selectASeasonData::getInstance();
-  title.setup();
   timeline.setup();
-
   viewButton.setup("VIEW SEASON", 825, 85, selectButton::alignLeft);
-  backButton.setup("BACK", 915, 690, selectButton::alignLeft);
 
   cardsView = new selectASeasonViewCards();
   radarView = new selectASeasonViewRadarChart();
   listView = new selectASeasonViewList();
-  subViews.push_back(cardsView);
-  subViews.push_back(radarView);
-  subViews.push_back(listView);
-  for (baseView* v : subViews) v->setup();
-
-  menu.addButton(images->images[imageManager::MENU_CARD_HORIZONTAL], 0);
-  menu.addButton(images->images[imageManager::MENU_RADAR_VIEW], 1);
-  menu.addButton(images->images[imageManager::MENU_LIST_VIEW], 2);
-  loaded = false;
+  addSubView(cardsView, images->images[imageManager::MENU_CARD_HORIZONTAL]);
+  addSubView(radarView, images->images[imageManager::MENU_RADAR_VIEW]);
+  addSubView(listView, images->images[imageManager::MENU_LIST_VIEW]);
 }
 
 void selectASeason::activate() {
@@ -45,28 +31,8 @@ void selectASeason::activate() {
   images->loadSeasonViewImages();
 }
 
-void selectASeason::deactivate() { deactivateViews(); }
-
-void selectASeason::deactivateViews() {
-  for (baseView* v : subViews) v->deactivate();
-}
-
-baseView* selectASeason::currentSubView() {
-  const int id = controller->getSubView();
-  if (id < 0 || id >= static_cast<int>(subViews.size())) return nullptr;
-  return subViews[id];
-}
-
 void selectASeason::update() {
-  if (backButton.getSelected(true)) {
-    controller->previousView();
-    return;
-  }
-  loaded = data->getDataLoaded();
-  if (!loaded) {
-    loading->update(data->getLoadError());
-    return;
-  }
+  if (!updateLoad(data->getDataLoaded(), data->getLoadError())) return;
   if (viewButton.getSelected(true)) {
     // Without seasons there is no year to open.
     if (data->getNumSeasons() > 0) {
@@ -74,18 +40,11 @@ void selectASeason::update() {
       return;
     }
   }
-  if (controller->getSubViewChanged(true)) {
-    deactivateViews();
-    if (baseView* v = currentSubView()) v->activate();
-  }
-  if (baseView* v = currentSubView()) v->update();
+  updateSubViews();
 }
 
 void selectASeason::draw() {
-  if (!loaded) {
-    loading->draw();
-    return;
-  }
+  if (drawLoading()) return;
   title.setTeam(data->team);
   title.draw();
   if (data->getNumSeasons() > 0) viewButton.draw();
@@ -95,29 +54,9 @@ void selectASeason::draw() {
   menu.draw();
 }
 
-void selectASeason::touchDown(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchDown(touch);
-  menu.touchDown(touch);
-  timeline.touchDown(touch);
-  viewButton.touchDown(touch);
-  backButton.touchDown(touch);
-}
-
-void selectASeason::touchMoved(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchMoved(touch);
-  menu.touchMoved(touch);
-  timeline.touchMoved(touch);
-  viewButton.touchMoved(touch);
-  backButton.touchMoved(touch);
-}
-
-void selectASeason::touchUp(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchUp(touch);
-  menu.touchUp(touch);
-  timeline.touchUp(touch);
-  viewButton.touchUp(touch);
-  backButton.touchUp(touch);
+void selectASeason::touchWidgets(touchKind kind, ofTouchEventArgs& touch) {
+  pass(menu, kind, touch);
+  pass(timeline, kind, touch);
+  pass(viewButton, kind, touch);
+  pass(backButton, kind, touch);
 }

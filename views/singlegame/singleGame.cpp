@@ -3,7 +3,6 @@
 #include "fontManager.h"
 #include "gameCircleVis.h"
 #include "imageManager.h"
-#include "loadingScreen.h"
 #include "ofGraphics.h"
 #include "singleGameData.h"
 #include "singleGameViewNormal.h"
@@ -12,28 +11,18 @@
 #include "zephlinController.h"
 
 void singleGame::setup() {
-  controller = zephlinController::getInstance();
-  images = imageManager::getInstance();
+  setupScreen();
   fonts = fontManager::getInstance();
   data = singleGameData::getInstance();
   circle = gameCircleVis::getInstance();
-  loading = loadingScreen::getInstance();
-  title.setup();
-  backButton.setup("BACK", 915, 690, selectButton::alignLeft);
 
   normal = new singleGameViewNormal();
   players = new singleGameViewPlayers();
   replay = new singleGameViewReplay();
-  views.push_back(normal);
-  views.push_back(players);
-  views.push_back(replay);
-  for (baseView* v : views) v->setup();
-
-  menu.addButton(images->images[imageManager::MENU_OVERALL_VIEW], 0);
-  menu.addButton(images->images[imageManager::MENU_PLAYER_VIEW], 1);
-  menu.addButton(images->images[imageManager::MENU_LIST_VIEW], 2);
+  addSubView(normal, images->images[imageManager::MENU_OVERALL_VIEW]);
+  addSubView(players, images->images[imageManager::MENU_PLAYER_VIEW]);
+  addSubView(replay, images->images[imageManager::MENU_LIST_VIEW]);
   circle->setup();
-  loaded = false;
 }
 
 void singleGame::activate() {
@@ -48,39 +37,14 @@ void singleGame::deactivate() {
   circle->deactivate();
 }
 
-void singleGame::deactivateViews() {
-  for (baseView* v : views) v->deactivate();
-}
-
-baseView* singleGame::currentSubView() {
-  const int id = controller->getSubView();
-  if (id < 0 || id >= static_cast<int>(views.size())) return nullptr;
-  return views[id];
-}
-
 void singleGame::update() {
-  if (backButton.getSelected(true)) {
-    controller->previousView();
-    return;
-  }
-  loaded = data->getDataLoaded();
-  if (!loaded) {
-    loading->update(data->getLoadError());
-    return;
-  }
+  if (!updateLoad(data->getDataLoaded(), data->getLoadError())) return;
   circle->createEvents();
-  if (controller->getSubViewChanged(true)) {
-    deactivateViews();
-    if (baseView* v = currentSubView()) v->activate();
-  }
-  if (baseView* v = currentSubView()) v->update();
+  updateSubViews();
 }
 
 void singleGame::draw() {
-  if (!loaded) {
-    loading->draw();
-    return;
-  }
+  if (drawLoading()) return;
   title.setTeam(data->home.teamID == controller->getTeamID() ? data->home : data->away);
   title.draw();
   backButton.draw();
@@ -102,26 +66,8 @@ void singleGame::drawGameInfo() {
   medium.drawString(vs, 975 - medium.getStringWidth(vs), 80 + medium.getLineHeight());
 }
 
-void singleGame::touchDown(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchDown(touch);
-  circle->touchDown(touch);
-  backButton.touchDown(touch);
-  menu.touchDown(touch);
-}
-
-void singleGame::touchMoved(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchMoved(touch);
-  circle->touchMoved(touch);
-  backButton.touchMoved(touch);
-  menu.touchMoved(touch);
-}
-
-void singleGame::touchUp(ofTouchEventArgs& touch) {
-  if (!loaded) return;
-  if (baseView* v = currentSubView()) v->touchUp(touch);
-  circle->touchUp(touch);
-  backButton.touchUp(touch);
-  menu.touchUp(touch);
+void singleGame::touchWidgets(touchKind kind, ofTouchEventArgs& touch) {
+  pass(*circle, kind, touch);
+  pass(backButton, kind, touch);
+  pass(menu, kind, touch);
 }

@@ -1,60 +1,36 @@
 // The single-game screen, fourth of the four views: the user's team badge, the date and opponent, BACK, the
 // game circle with its players and replay sub-views, the view menu, and the loading screen while the game loads.
 #pragma once
-#include <vector>
-
-#include "baseView.h"
-#include "selectButton.h"
-#include "teamTitle.h"
-#include "viewMenu.h"
+#include "subViewScreen.h"
 
 class singleGameViewNormal;
 class singleGameViewPlayers;
 class singleGameViewReplay;
-class zephlinController;
-class imageManager;
 class fontManager;
 class singleGameData;
 class gameCircleVis;
-class loadingScreen;
 
-class singleGame : public baseView {
+class singleGame : public subViewScreen {
  public:
   void setup() override;
   void activate() override;
   void deactivate() override;
   void update() override;
   void draw() override;
-  void touchDown(ofTouchEventArgs& touch) override;
-  void touchMoved(ofTouchEventArgs& touch) override;
-  void touchUp(ofTouchEventArgs& touch) override;
-  void touchDoubleTap(ofTouchEventArgs& touch) override {}
 
-  void deactivateViews();
   void drawGameInfo();
 
-  bool getLoaded() const { return loaded; }
-  selectButton& getBackButton() { return backButton; }
-  viewMenu& getViewMenu() { return menu; }
   singleGameViewNormal* getNormalView() { return normal; }
   singleGameViewPlayers* getPlayersView() { return players; }
   singleGameViewReplay* getReplayView() { return replay; }
-  // The sub-view the controller names, or null for an id outside 0..2.
-  baseView* currentSubView();
 
  private:
-  bool loaded = false;
-  teamTitle title;
-  selectButton backButton;
-  viewMenu menu;
+  void touchWidgets(touchKind kind, ofTouchEventArgs& touch) override;
+
   singleGameViewNormal* normal = nullptr;
   singleGameViewPlayers* players = nullptr;
   singleGameViewReplay* replay = nullptr;
-  std::vector<baseView*> views;
-  zephlinController* controller = nullptr;
-  imageManager* images = nullptr;
   fontManager* fonts = nullptr;
   singleGameData* data = nullptr;
   gameCircleVis* circle = nullptr;
-  loadingScreen* loading = nullptr;
 };

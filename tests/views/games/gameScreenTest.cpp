@@ -64,6 +64,8 @@ struct GameScreen : ::testing::Test {
 
   void open(const std::string& team, int year) {
     controller->setViewGames(team, year);
+    // One pass first: the screen still counts as loaded from the case before until its activate has run.
+    h->frames(1);
     ASSERT_TRUE(h->framesUntil([&] { return screen->getLoaded() && screen->getCardsView()->isInitialised(); }, 1200))
         << "the season did not load";
     settle();

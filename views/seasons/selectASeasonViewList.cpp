@@ -9,10 +9,7 @@ const selectASeasonViewList::row selectASeasonViewList::kHittingRows[7] = {
 const selectASeasonViewList::row selectASeasonViewList::kPitchingRows[4] = {
     {"EARNED RUN AVERAGE", 18}, {"EARNED RUNS", 17}, {"SAVES", 21}, {"SHUTOUTS", 20}};
 
-void selectASeasonViewList::setup() {
-  data = selectASeasonData::getInstance();
-  background.setup();
-  info.setup(75, 175, false);
+void selectASeasonViewList::setupCharts() {
   hitting.setup("HITTING", 290, 210, 4);
   pitching.setup("PITCHING", 725, 210, 4);
 }
@@ -28,40 +25,22 @@ void selectASeasonViewList::addPitching() {
 }
 
 void selectASeasonViewList::setHitting() {
-  const int cur = data->getCurSeason();
-  if (cur < 0 || cur >= data->getNumSeasons()) return;
+  const int cur = currentSeason();
+  if (cur < 0) return;
   const season& s = data->seasons[cur];
   for (const row& r : kHittingRows) hitting.setPct(r.label, s.leagueComparison[r.stat]);
   for (const row& r : kHittingRows) hitting.setStat(r.label, s.teamStats[r.stat]);
 }
 
 void selectASeasonViewList::setPitching() {
-  const int cur = data->getCurSeason();
-  if (cur < 0 || cur >= data->getNumSeasons()) return;
+  const int cur = currentSeason();
+  if (cur < 0) return;
   const season& s = data->seasons[cur];
   for (const row& r : kPitchingRows) pitching.setPct(r.label, s.leagueComparison[r.stat]);
   for (const row& r : kPitchingRows) pitching.setStat(r.label, s.teamStats[r.stat]);
 }
 
-void selectASeasonViewList::activate() {
-  addHitting();
-  addPitching();
-  setHitting();
-  setPitching();
-}
-
-void selectASeasonViewList::update() {
-  if (data->getCurSeasonChanged()) {
-    setHitting();
-    setPitching();
-  }
-}
-
-void selectASeasonViewList::draw() {
-  background.setColor(data->team.primaryColor);
-  background.draw();
-  info.setInfo(data->getCurSeason());
-  info.draw();
+void selectASeasonViewList::drawCharts() {
   hitting.draw();
   pitching.draw();
 }

@@ -1,24 +1,15 @@
 // The season lists: the current season's hitting and pitching statistics as two bar lists over the
 // team-coloured panel, with the season's info panel beside them.
 #pragma once
-#include "baseView.h"
-#include "contentBG.h"
 #include "listChart.h"
-#include "seasonInfo.h"
+#include "seasonStatsView.h"
 
-class selectASeasonData;
-
-class selectASeasonViewList : public baseView {
+class selectASeasonViewList : public seasonStatsView {
  public:
-  void setup() override;
-  void activate() override;
-  void update() override;
-  void draw() override;
-
-  void addHitting();
-  void addPitching();
-  void setHitting();
-  void setPitching();
+  void addHitting() override;
+  void addPitching() override;
+  void setHitting() override;
+  void setPitching() override;
 
   // One row: its label and the statistic (an index of the season's arrays) behind its bar and figure.
   struct row {
@@ -30,9 +21,8 @@ class selectASeasonViewList : public baseView {
 
   listChart hitting;
   listChart pitching;
-  contentBG background;
-  seasonInfo info;
 
  private:
-  selectASeasonData* data = nullptr;
+  void setupCharts() override;
+  void drawCharts() override;
 };

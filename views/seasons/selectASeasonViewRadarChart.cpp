@@ -7,10 +7,7 @@ const selectASeasonViewRadarChart::sector selectASeasonViewRadarChart::kHittingS
 const selectASeasonViewRadarChart::sector selectASeasonViewRadarChart::kPitchingSectors[6] = {
     {"BB", 25}, {"CG", 19}, {"ERA", 18}, {"K", 13}, {"SAVES", 21}, {"SHO", 20}};
 
-void selectASeasonViewRadarChart::setup() {
-  data = selectASeasonData::getInstance();
-  background.setup();
-  info.setup(75, 175, false);
+void selectASeasonViewRadarChart::setupCharts() {
   hitting.setup("HITTING", 325, 185);
   pitching.setup("PITCHING", 665, 185);
 }
@@ -26,36 +23,18 @@ void selectASeasonViewRadarChart::addPitching() {
 }
 
 void selectASeasonViewRadarChart::setHitting() {
-  const int cur = data->getCurSeason();
-  if (cur < 0 || cur >= data->getNumSeasons()) return;
+  const int cur = currentSeason();
+  if (cur < 0) return;
   for (const sector& s : kHittingSectors) hitting.setStat(s.label, data->seasons[cur].leagueComparison[s.stat]);
 }
 
 void selectASeasonViewRadarChart::setPitching() {
-  const int cur = data->getCurSeason();
-  if (cur < 0 || cur >= data->getNumSeasons()) return;
+  const int cur = currentSeason();
+  if (cur < 0) return;
   for (const sector& s : kPitchingSectors) pitching.setStat(s.label, data->seasons[cur].leagueComparison[s.stat]);
 }
 
-void selectASeasonViewRadarChart::activate() {
-  addHitting();
-  addPitching();
-  setHitting();
-  setPitching();
-}
-
-void selectASeasonViewRadarChart::update() {
-  if (data->getCurSeasonChanged()) {
-    setHitting();
-    setPitching();
-  }
-}
-
-void selectASeasonViewRadarChart::draw() {
-  background.setColor(data->team.primaryColor);
-  background.draw();
-  info.setInfo(data->getCurSeason());
-  info.draw();
+void selectASeasonViewRadarChart::drawCharts() {
   hitting.draw();
   pitching.draw();
 }

@@ -1,24 +1,15 @@
 // The season radar: the current season against its league as two polar charts, hitting and pitching, over
 // the team-coloured panel, with the season's info panel beside them.
 #pragma once
-#include "baseView.h"
-#include "contentBG.h"
 #include "radarChart.h"
-#include "seasonInfo.h"
+#include "seasonStatsView.h"
 
-class selectASeasonData;
-
-class selectASeasonViewRadarChart : public baseView {
+class selectASeasonViewRadarChart : public seasonStatsView {
  public:
-  void setup() override;
-  void activate() override;
-  void update() override;
-  void draw() override;
-
-  void addHitting();
-  void addPitching();
-  void setHitting();
-  void setPitching();
+  void addHitting() override;
+  void addPitching() override;
+  void setHitting() override;
+  void setPitching() override;
 
   // One sector: its label and the league comparison (an index of the season's arrays) behind it.
   struct sector {
@@ -28,11 +19,10 @@ class selectASeasonViewRadarChart : public baseView {
   static const sector kHittingSectors[6];
   static const sector kPitchingSectors[6];
 
-  contentBG background;
-  seasonInfo info;
   radarChart hitting;
   radarChart pitching;
 
  private:
-  selectASeasonData* data = nullptr;
+  void setupCharts() override;
+  void drawCharts() override;
 };

@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -12,6 +13,8 @@
 #include "ofxWebOSAppWindow.h"
 #include "ofxWebOSWindowState.h"
 #include "testApp.h"
+#include "viewMenu.h"
+#include "zephlinController.h"
 
 #ifndef ZEPHLIN_SOURCE_DIR
 #error "ZEPHLIN_SOURCE_DIR must name the project root"
@@ -22,6 +25,12 @@ AppHarness* gHarness = nullptr;
 ofxWebOSAppWindow* gWindow = nullptr;
 Pixels gLastFrame;
 bool gCapture = true;
+uint64_t gSkippedMicros = 0;
+
+uint64_t clockMicros() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + gSkippedMicros;
+}
 
 void captureAndSwap() {
   if (gCapture) gLastFrame = Pixels(ofGetWidth(), ofGetHeight(), ofReadScreenPixels(0, 0, ofGetWidth(), ofGetHeight()));
@@ -55,6 +64,7 @@ AppHarness& AppHarness::start(ofBaseApp* app, bool realTime) {
   if (gHarness) throw std::logic_error("AppHarness::start called twice in one process");
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ofSetDataPathRoot(projectRoot() + "/bin/data/");
+  ofSetClockSource(clockMicros);
   ofxWebOSWindowState& state = ofxWebOSWindow();
   state.swapBuffers = captureAndSwap;
   if (!realTime) state.delay = noDelay;
@@ -73,6 +83,20 @@ AppHarness& AppHarness::get() {
 
 void AppHarness::frames(int n) {
   for (int i = 0; i < n; ++i) gWindow->runOnePass();
+}
+
+void AppHarness::skipTime(int millis) { gSkippedMicros += static_cast<uint64_t>(millis) * 1000; }
+
+void AppHarness::tapAlone(int x, int y) {
+  skipTime(700);
+  tap(x, y);
+}
+
+bool AppHarness::showSubView(viewMenu& menu, int id, int settle) {
+  const ofRectangle r = menu.getButtons().at(id).getRect();
+  tapAlone(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+  frames(settle);
+  return zephlinController::getInstance()->getSubView() == id;
 }
 
 bool AppHarness::framesUntil(const std::function<bool()>& done, int maxFrames) {

@@ -8,6 +8,7 @@
 #include "Pixels.h"
 
 class ofBaseApp;
+class viewMenu;
 
 class AppHarness {
  public:
@@ -29,6 +30,13 @@ class AppHarness {
   void tap(int x, int y, int which = 0);
   void drag(int x0, int y0, int x1, int y1, int steps = 8);
   void key(int sym);
+  // The kit's clock is the real one plus the time skipped, so that a test can space its taps (two within
+  // the double-tap interval make a double tap) or run out a tween without waiting; start() installs it.
+  void skipTime(int millis);
+  // A tap that cannot pair with the one before it into a double tap.
+  void tapAlone(int x, int y);
+  // Taps the middle of the view menu's icon id alone and runs settle frames; true when that sub-view shows.
+  bool showSubView(viewMenu& menu, int id, int settle = 30);
 
   // The frame most recently presented (captured at the swap).
   const Pixels& frame() const;

@@ -25,13 +25,6 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
-uint64_t gExtraMicros = 0;
-uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 Rgba hexRgba(int hex) { return Rgba{(hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff, 255}; }
 const Rgba kBlack{0, 0, 0, 255};
 const Rgba kWhite{255, 255, 255, 255};
@@ -45,7 +38,6 @@ struct GameScreen : ::testing::Test {
 
   static void SetUpTestSuite() {
     if (h) return;
-    ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     h = &AppHarness::start();
     h->frames(2);
     api = new almanacServer(8652);
@@ -71,17 +63,11 @@ struct GameScreen : ::testing::Test {
     settle();
   }
 
-  void pause() { gExtraMicros += 700 * 1000; }
+  void pause() { h->skipTime(700); }
   void settle(int n = 40) { h->frames(n); }
-  void tap(int x, int y) {
-    pause();
-    h->tap(x, y);
-  }
+  void tap(int x, int y) { h->tapAlone(x, y); }
   void showSubView(int id) {
-    const ofRectangle r = screen->getViewMenu().getButtons().at(id).getRect();
-    tap(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
-    settle();
-    ASSERT_EQ(controller->getSubView(), id);
+    ASSERT_TRUE(h->showSubView(screen->getViewMenu(), id, 40)) << "sub-view " << id << " did not show";
   }
   // Where a tap selects game i of the timeline: the middle of its slice of the bar area.
   int timelineX(int i) {

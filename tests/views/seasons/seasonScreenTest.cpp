@@ -33,13 +33,6 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
-uint64_t gExtraMicros = 0;
-uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 bool haveData(const std::string& relative) {
   struct stat st;
   return stat((projectRoot() + "/bin/data/" + relative).c_str(), &st) == 0;
@@ -66,7 +59,6 @@ struct SeasonScreen : ::testing::Test {
 
   static void SetUpTestSuite() {
     if (h) return;
-    ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     server = new fixtureServer(SEASON_FIXTURES);
     pointFetchAt(server->baseURL());
     h = &AppHarness::start();
@@ -91,18 +83,12 @@ struct SeasonScreen : ::testing::Test {
   }
 
   // Lets the next touch up be far from the last one in time.
-  void pause() { gExtraMicros += 700 * 1000; }
+  void pause() { h->skipTime(700); }
   void settle(int n = 30) { h->frames(n); }
-  void tap(int x, int y) {
-    pause();
-    h->tap(x, y);
-  }
+  void tap(int x, int y) { h->tapAlone(x, y); }
 
   void showSubView(int id) {
-    const ofRectangle r = screen->getViewMenu().getButtons().at(id).getRect();
-    tap(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
-    settle();
-    ASSERT_EQ(controller->getSubView(), id);
+    ASSERT_TRUE(h->showSubView(screen->getViewMenu(), id, 30)) << "sub-view " << id << " did not show";
   }
 
   // Taps the timeline over season i.

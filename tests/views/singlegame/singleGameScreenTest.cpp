@@ -28,13 +28,6 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
-uint64_t gExtraMicros = 0;
-uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 Rgba hexRgba(int hex) { return Rgba{(hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff, 255}; }
 
 // The last game of the 2004 World Series, seen by a Red Sox fan.
@@ -58,7 +51,6 @@ struct SingleGameScreen : ::testing::Test {
       apiError = api.error();
       return;
     }
-    ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     h = &AppHarness::start();
     h->frames(2);
   }
@@ -81,16 +73,10 @@ struct SingleGameScreen : ::testing::Test {
     settle();
   }
   void settle(int n = 30) { h->frames(n); }
-  void pause() { gExtraMicros += 700 * 1000; }
-  void tap(int x, int y) {
-    pause();
-    h->tap(x, y);
-  }
+  void pause() { h->skipTime(700); }
+  void tap(int x, int y) { h->tapAlone(x, y); }
   void showSubView(int id) {
-    const ofRectangle r = screen->getViewMenu().getButtons().at(id).getRect();
-    tap(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
-    settle();
-    ASSERT_EQ(controller->getSubView(), id);
+    ASSERT_TRUE(h->showSubView(screen->getViewMenu(), id, 30)) << "sub-view " << id << " did not show";
   }
   int events() { return data->getTotalReplayEvents(); }
   // A point on the ray through the middle of bar i in modes 0 to 2, r pixels from the centre at scale 1.

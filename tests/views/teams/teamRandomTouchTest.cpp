@@ -26,13 +26,6 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
-uint64_t gExtraMicros = 0;
-uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 unsigned envOr(const char* name, unsigned fallback) {
   const char* v = std::getenv(name);
   return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
@@ -43,7 +36,6 @@ TEST(TeamScreenRandomTouches, ThousandsOfTouchesLeaveTheScreenRunningAndDrawing)
   struct stat st;
   if (stat((projectRoot() + "/bin/data/images/selectATeam/map.png").c_str(), &st) != 0)
     GTEST_SKIP() << "the shipped images are not in bin/data";
-  ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
   AppHarness& h = AppHarness::start();
   h.frames(2);
   zephlinController* controller = zephlinController::getInstance();
@@ -65,7 +57,7 @@ TEST(TeamScreenRandomTouches, ThousandsOfTouchesLeaveTheScreenRunningAndDrawing)
 
   for (unsigned a = 0; a < actions; ++a) {
     // Now and then far apart in time, else quick enough to make double taps.
-    if (pick(0, 2) == 0) gExtraMicros += pick(0, 900) * 1000;
+    if (pick(0, 2) == 0) h.skipTime(pick(0, 900));
     const int finger = pick(0, 19) == 0 ? 1 : 0;
     switch (pick(0, 9)) {
       case 0:

@@ -28,13 +28,6 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
-uint64_t gExtraMicros = 0;
-uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 bool exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -61,7 +54,6 @@ struct OtherTeamLists : ::testing::Test {
     symlink((shipped + "/fonts").c_str(), (gRoot + "/fonts").c_str());
     symlink((shipped + "/images").c_str(), (gRoot + "/images").c_str());
     writeTeams("");
-    ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     h = &AppHarness::start();
     // The start-up proper (fonts, images, views, the first load) runs in the next update, from here.
     ofSetDataPathRoot(gRoot + "/");
@@ -81,21 +73,15 @@ struct OtherTeamLists : ::testing::Test {
     h->frames(30);
   }
 
-  void tap(int x, int y) {
-    gExtraMicros += 700 * 1000;
-    h->tap(x, y);
-  }
+  void tap(int x, int y) { h->tapAlone(x, y); }
   void doubleTap(int x, int y) {
-    gExtraMicros += 700 * 1000;
+    h->skipTime(700);
     h->tap(x, y);
     h->tap(x, y);
   }
 
   void showSubView(int id) {
-    const ofRectangle r = screen->getViewMenu().getButtons().at(id).getRect();
-    tap(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
-    h->frames(30);
-    ASSERT_EQ(controller->getSubView(), id);
+    ASSERT_TRUE(h->showSubView(screen->getViewMenu(), id, 30)) << "sub-view " << id << " did not show";
   }
 
   void expectNothingOpened() {

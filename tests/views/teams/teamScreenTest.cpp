@@ -36,13 +36,6 @@ bool haveData(const std::string& relative) {
 
 // The kit's clock, running, plus whatever the tests add: lets two taps be far apart in time (no double tap)
 // without waiting.
-uint64_t gExtraMicros = 0;
-uint64_t monotonicMicros() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
-
 ofTouchEventArgs touchAt(float x, float y) {
   ofTouchEventArgs t;
   t.x = x;
@@ -67,7 +60,6 @@ struct TeamScreen : ::testing::Test {
 
   static void SetUpTestSuite() {
     if (h) return;
-    ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     h = &AppHarness::start();
     h->frames(2);
   }
@@ -92,21 +84,15 @@ struct TeamScreen : ::testing::Test {
   }
 
   // Lets the next touch up be far from the last one in time.
-  void pause() { gExtraMicros += 700 * 1000; }
+  void pause() { h->skipTime(700); }
 
   void settle(int n = 40) { h->frames(n); }
 
-  void tap(int x, int y) {
-    pause();
-    h->tap(x, y);
-  }
+  void tap(int x, int y) { h->tapAlone(x, y); }
 
   // Chooses a sub-view by tapping its icon in the view menu.
   void showSubView(int id) {
-    const ofRectangle r = screen->getViewMenu().getButtons().at(id).getRect();
-    tap(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
-    settle();
-    ASSERT_EQ(controller->getSubView(), id);
+    ASSERT_TRUE(h->showSubView(screen->getViewMenu(), id, 40)) << "sub-view " << id << " did not show";
   }
 
   // Expects the program to have asked for the season screen of the given team, then steps back.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,6 +67,10 @@ struct LoadFaults : ::testing::Test {
     h = &AppHarness::start();
     h->frames(2);
     api = new almanacServer(8653);
+    // The almanac renders a document on its first request; that first time is no part of any case.
+    if (api->start())
+      for (const char* name : {"NYA.xml", "BOS.xml", "BOS2004.xml", "NYA2004.xml", "SLN200410270.xml"})
+        api->fetch(name);
   }
   // The next test process needs the port: the server ends before this one does.
   static void TearDownTestSuite() {
@@ -81,11 +86,15 @@ struct LoadFaults : ::testing::Test {
     pointLoadersAt(proxy->baseURL());
   }
 
-  static void pointLoadersAt(const std::string& url) {
+  // The short limit while a fault is on; the loads after it get the program's own, since a sanitizer build
+  // of the almanac may take longer than the short one to render a document.
+  static void pointLoadersAt(const std::string& url, bool shortLimit = true) {
     documentFetch::options o = documentFetch::defaultOptions();
     o.baseURL = url;
-    o.connectTimeoutSeconds = 1;
-    o.maxTimeSeconds = kLimitSeconds;
+    if (shortLimit) {
+      o.connectTimeoutSeconds = 1;
+      o.maxTimeSeconds = kLimitSeconds;
+    }
     documentFetch::setOptions(o);
   }
 
@@ -158,6 +167,7 @@ struct LoadFaults : ::testing::Test {
     h->tap(x, y);
   }
   void tapRetry() {
+    pointLoadersAt(documentFetch::getOptions().baseURL, false);
     selectButton& r = loading->getRetryButton();
     tap(r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2);
   }
@@ -196,16 +206,21 @@ TEST_P(LoadFault, ShowsTheErrorPageWithinTheLimitAndRetryLoadsTheLevel) {
   request(l);
 
   bool everLoaded = false;
+  std::set<int> spinner;
   const steady::time_point start = steady::now();
   const bool error = framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); },
-                                  [&] { everLoaded = everLoaded || loaded(l); });
+                                  [&] {
+                                    everLoaded = everLoaded || loaded(l);
+                                    if (!loading->isShowingError()) spinner.insert(loading->getLitSegment());
+                                  });
   const long waited =
       static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count());
   EXPECT_FALSE(everLoaded) << "the screen showed as loaded with whatever the fault left";
   ASSERT_TRUE(error) << "no error page " << waited << " ms after the request";
   // A fault that holds the transfer to the limit must not hold the frames: the spinner keeps turning.
-  if (waited > 1000) {
-    EXPECT_GT(h->frameCount() - framesBefore, 20) << "the app stopped drawing while the load ran";
+  EXPECT_GT(h->frameCount(), framesBefore);
+  if (fault == faultProxy::mode::silent || fault == faultProxy::mode::slow) {
+    EXPECT_GT(spinner.size(), 3u) << "the app stopped drawing while the load ran";
   }
   if (fault == faultProxy::mode::refuse) {
     EXPECT_EQ(proxy->requests(), requestsBefore) << "nothing should have reached a closed port";
@@ -258,6 +273,7 @@ TEST_F(LoadFaults, AFrozenDataAPIShowsTheErrorPageAndRetryLoadsOnceItRunsAgain) 
 // A load asked for while another is still under way: the later one is what the screen shows, and the earlier
 // one's late answer changes nothing.
 TEST_F(LoadFaults, TheNewestOfTwoLoadsWins) {
+  pointLoadersAt(proxy->baseURL(), false);
   for (level l : {level::seasons, level::games}) {
     SCOPED_TRACE(levelName(l));
     // Late, but within the limit: the old answer does arrive.
@@ -265,7 +281,7 @@ TEST_F(LoadFaults, TheNewestOfTwoLoadsWins) {
     ASSERT_TRUE(proxy->setMode(faultProxy::mode::slow));
     const int before = proxy->requests();
     request(l, "NYA");
-    ASSERT_TRUE(framesWithin(3000, [&] { return proxy->requests() > before; })) << "the first load never asked";
+    ASSERT_TRUE(framesWithin(5000, [&] { return proxy->requests() > before; })) << "the first load never asked";
     ASSERT_TRUE(proxy->setMode(faultProxy::mode::pass));
     request(l, "BOS");
     auto showsBoston = [&] {

@@ -154,7 +154,9 @@ bool documentFetch::fetch(const std::string& key, const std::string& root, ofxXm
   // body past the size limit; a body past it without a declared length is caught by the size.
   if (exitCode == 0 && lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= o.maxBytes) {
     ok = reader.loadFile("xml/" + name);
-    if (ok && !reader.tagExists(root)) {
+    if (!ok) {
+      std::fprintf(stderr, "Download of %s is not a complete XML document; check the data API.\n", url.c_str());
+    } else if (!reader.tagExists(root)) {
       std::fprintf(stderr, "Download of %s is not a <%s> document; check the data API's address.\n", url.c_str(),
                    root.c_str());
       reader.clear();

@@ -270,6 +270,26 @@ TEST_F(LoadFaults, AFrozenDataAPIShowsTheErrorPageAndRetryLoadsOnceItRunsAgain) 
   expectLevelDrawn();
 }
 
+// RETRY while the fault is still there asks again and comes back to the error page; the next one loads.
+TEST_F(LoadFaults, RetryWhileTheFaultLastsShowsTheErrorPageAgain) {
+  ASSERT_TRUE(proxy->setMode(faultProxy::mode::status500));
+  request(level::games);
+  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); }));
+  const int before = proxy->requests();
+  selectButton& r = loading->getRetryButton();
+  tap(r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2);
+  ASSERT_TRUE(framesWithin(3000, [&] { return !loading->isShowingError(); })) << "RETRY was not taken";
+  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); }));
+  EXPECT_EQ(proxy->requests(), before + 1);
+  EXPECT_FALSE(loaded(level::games));
+  expectErrorPageDrawn();
+
+  ASSERT_TRUE(proxy->setMode(faultProxy::mode::pass));
+  tapRetry();
+  ASSERT_TRUE(framesWithin(15000, [&] { return loaded(level::games); }));
+  expectRightData(level::games);
+}
+
 // A load asked for while another is still under way: the later one is what the screen shows, and the earlier
 // one's late answer changes nothing.
 TEST_F(LoadFaults, TheNewestOfTwoLoadsWins) {

@@ -278,8 +278,10 @@ TEST_F(LoadFaults, RetryWhileTheFaultLastsShowsTheErrorPageAgain) {
   const int before = proxy->requests();
   selectButton& r = loading->getRetryButton();
   tap(r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2);
-  ASSERT_TRUE(framesWithin(3000, [&] { return !loading->isShowingError(); })) << "RETRY was not taken";
+  // The answer can come back within the frame that asks, so the spinner between may never be drawn.
+  ASSERT_TRUE(framesWithin(5000, [&] { return proxy->requests() > before; })) << "RETRY asked nothing";
   ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); }));
+  h->frames(3);
   EXPECT_EQ(proxy->requests(), before + 1);
   EXPECT_FALSE(loaded(level::games));
   expectErrorPageDrawn();

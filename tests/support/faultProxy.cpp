@@ -133,9 +133,11 @@ bool faultProxy::openListener() {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(portNumber));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 64) == 0) {
-      socklen_t len = sizeof addr;
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-      portNumber = ntohs(addr.sin_port);
+      if (portNumber == 0) {  // only the first time, before the acceptor runs
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        portNumber = ntohs(addr.sin_port);
+      }
       listenFd = fd;
       return true;
     }
@@ -321,11 +323,27 @@ bool faultProxy::fetchUpstream(const std::string& path, upstreamAnswer& out) {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(upstreamPort));
-  if (::inet_pton(AF_INET, upstreamHost.c_str(), &addr.sin_addr) != 1 ||
-      ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  // Without blocking: a stopped upstream with a full backlog would hold connect for minutes.
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  bool connected = ::inet_pton(AF_INET, upstreamHost.c_str(), &addr.sin_addr) == 1 &&
+                   (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 || errno == EINPROGRESS);
+  const clock_type::time_point connecting = clock_type::now();
+  while (connected && !stopping.load()) {
+    pollfd p = {fd, POLLOUT, 0};
+    if (::poll(&p, 1, kSliceMillis) > 0) {
+      int error = 0;
+      socklen_t len = sizeof error;
+      connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+      break;
+    }
+    if (millisSince(connecting) > kUpstreamMillis) connected = false;
+  }
+  if (!connected || stopping.load()) {
     ::close(fd);
     return false;
   }
+  ::fcntl(fd, F_SETFL, flags);
   const std::string target = upstreamPrefix + (path.empty() || path[0] != '/' ? path : path.substr(1));
   const std::string request = "GET " + target + " HTTP/1.1\r\nHost: " + upstreamHost + ":" +
                               std::to_string(upstreamPort) + "\r\nConnection: close\r\n\r\n";

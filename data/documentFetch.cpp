@@ -131,7 +131,7 @@ int documentFetch::runDownloader(const options& o, const std::string& url, const
   return -1;
 }
 
-bool documentFetch::fetch(const std::string& key, ofxXmlSettings& reader) {
+bool documentFetch::fetch(const std::string& key, const std::string& root, ofxXmlSettings& reader) {
   if (!isSafeKey(key)) {
     std::fprintf(stderr, "Refused to fetch the document key \"%s\": only letters, digits, '-' and '_'.\n", key.c_str());
     return false;
@@ -154,6 +154,14 @@ bool documentFetch::fetch(const std::string& key, ofxXmlSettings& reader) {
   // body past the size limit; a body past it without a declared length is caught by the size.
   if (exitCode == 0 && lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= o.maxBytes) {
     ok = reader.loadFile("xml/" + name);
+    if (!ok) {
+      std::fprintf(stderr, "Download of %s is not a complete XML document; check the data API.\n", url.c_str());
+    } else if (!reader.tagExists(root)) {
+      std::fprintf(stderr, "Download of %s is not a <%s> document; check the data API's address.\n", url.c_str(),
+                   root.c_str());
+      reader.clear();
+      ok = false;
+    }
   } else {
     if (exitCode > 0) std::fprintf(stderr, "Download of %s failed (curl exit status %d).\n", url.c_str(), exitCode);
     reader.clear();

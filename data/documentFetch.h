@@ -24,8 +24,10 @@ class documentFetch {
 
   // Key + ".xml": fetched under the base URL, loaded into reader. False, without running the
   // downloader, for a key that is not made of letters, digits, '-' and '_' or that names a
-  // shipped file; false for any transfer error, HTTP error, oversized or unreadable body.
-  static bool fetch(const std::string& key, ofxXmlSettings& reader);
+  // shipped file; false for any transfer error, HTTP error, oversized or unreadable body, and for
+  // a well-formed document whose root element is not root (a portal's page, a feed), which would
+  // otherwise be parsed into a screen of defaults.
+  static bool fetch(const std::string& key, const std::string& root, ofxXmlSettings& reader);
 
   static bool isFetchableKey(const std::string& key);
   // Percent-encodes every byte that may not stand in a URL path segment as it is.

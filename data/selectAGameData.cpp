@@ -55,7 +55,7 @@ void selectAGameData::threadedFunction() {
   }
 }
 
-bool selectAGameData::loadXML() { return documentFetch::fetch(passKey, gamesXML); }
+bool selectAGameData::loadXML() { return documentFetch::fetch(passKey, "team", gamesXML); }
 
 bool selectAGameData::loadStandings() { return standingsXML.loadFile("xml/standings/" + ofToString(year) + ".xml"); }
 

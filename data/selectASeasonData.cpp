@@ -52,7 +52,7 @@ void selectASeasonData::threadedFunction() {
   }
 }
 
-bool selectASeasonData::loadXML() { return documentFetch::fetch(passKey, seasonsXML); }
+bool selectASeasonData::loadXML() { return documentFetch::fetch(passKey, "team", seasonsXML); }
 
 void selectASeasonData::createSeasons() {
   seasons.clear();

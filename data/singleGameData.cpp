@@ -42,7 +42,7 @@ void singleGameData::threadedFunction() {
   }
 }
 
-bool singleGameData::loadXML() { return documentFetch::fetch(passKey, gameXML); }
+bool singleGameData::loadXML() { return documentFetch::fetch(passKey, "gamedata", gameXML); }
 
 void singleGameData::fillTeam(teamData& t, bool present) {
   // A missing team element gives the defaults of everything under it.

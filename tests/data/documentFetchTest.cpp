@@ -64,7 +64,7 @@ TEST_F(Fetch, ADocumentLoadsAndItsWorkingFileIsGone) {
 TEST_F(Fetch, ServerAndTransferFailuresAreLoadErrors) {
   loadGoodSeasons();
   server.bigBytes = 64 * 1024;  // past the 16 KiB limit of the tests
-  for (const char* key : {"E404", "E500", "HTML500", "HTML200", "CUT", "BIG", "BIGCHUNKED", "NOSUCHTEAM"}) {
+  for (const char* key : {"E404", "E500", "HTML500", "HTML200", "FEED", "CUT", "BIG", "BIGCHUNKED", "NOSUCHTEAM"}) {
     int before = server.requests();
     std::string out = pass(key);
     EXPECT_EQ(server.requests(), before + 1) << key;

@@ -56,6 +56,9 @@ fixtureServer::fixtureServer(const std::string& documents) : p(new impl) {
       res.set_content(
           "<!DOCTYPE html><html><head><title>Sign in</title></head><body><p>Please sign in<br></body></html>",
           "text/html");
+    } else if (name == "FEED.xml") {
+      res.set_content("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>News</title></channel></rss>",
+                      "application/rss+xml");
     } else if (name == "CUT.xml") {
       static const std::string body =
           "<team><info location=\"Boston\" name=\"Red Sox\"/><seasons><season year=\"2004\" league=\"AL\"/>"

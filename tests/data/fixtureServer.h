@@ -9,7 +9,8 @@ class fixtureServer {
  public:
   // Serves <documents>/<name> for GET /<name>. Routes by document name:
   //   E404.xml 404, E500.xml 500 with an XML body, HTML500.xml an HTML error page with 500,
-  //   HTML200.xml an HTML page that is not well-formed with 200, CUT.xml half a body then a drop,
+  //   HTML200.xml an HTML page that is not well-formed with 200, FEED.xml a well-formed news feed with 200,
+  //   CUT.xml half a body then a drop,
   //   BIG.xml a body of bigBytes with its length, BIGCHUNKED.xml the same without a length,
   //   SLOW<name> <name> after slowMillis.
   explicit fixtureServer(const std::string& documents);

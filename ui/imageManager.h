@@ -42,6 +42,10 @@ class imageManager {
     SLOT_COUNT = 31
   };
 
+  // Starts decoding every image file on a helper thread, before the manager exists: the first loads then find
+  // them decoded. Changes no slot.
+  static void decodeAhead();
+
   // Each view's set: releases the previous set first, then loads its own from the image files.
   void loadTeamViewImages();
   void loadSeasonViewImages();

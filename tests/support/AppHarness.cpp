@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -22,10 +23,12 @@ AppHarness* gHarness = nullptr;
 ofxWebOSAppWindow* gWindow = nullptr;
 Pixels gLastFrame;
 bool gCapture = true;
+std::chrono::steady_clock::time_point gLastSwap;
 
 void captureAndSwap() {
   if (gCapture) gLastFrame = Pixels(ofGetWidth(), ofGetHeight(), ofReadScreenPixels(0, 0, ofGetWidth(), ofGetHeight()));
   SDL_GL_SwapBuffers();
+  gLastSwap = std::chrono::steady_clock::now();
 }
 
 void noDelay(Uint32) {}
@@ -82,6 +85,8 @@ bool AppHarness::framesUntil(const std::function<bool()>& done, int maxFrames) {
   }
   return done();
 }
+
+std::chrono::steady_clock::time_point AppHarness::lastSwap() const { return gLastSwap; }
 
 int AppHarness::frameCount() const { return ofxWebOSWindow().nFrameCount; }
 

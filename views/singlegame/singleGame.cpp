@@ -39,8 +39,9 @@ void singleGame::setup() {
 void singleGame::activate() {
   // There is no deeper view to come back from: every arrival loads the game again.
   loaded = false;
-  images->loadSingleGameViewImages();
+  // The download first: the textures go up while it runs.
   data->loadData();
+  images->loadSingleGameViewImages();
 }
 
 void singleGame::deactivate() {

@@ -75,6 +75,8 @@ void testApp::update() {
     if (!teamListSeen) startupClock::mark("team screen activated");
   }
   views[controller->getCurView()]->update();
+  // The frame drawn while a change is pending shows no view: the new screen's download need not wait for it.
+  if (controller->getViewChanged(false)) views[controller->getCurView()]->requested();
   if (!teamListSeen && teamView->getLoaded()) {
     teamListSeen = true;
     startupClock::mark("team list loaded");

@@ -80,7 +80,7 @@ bool screenLoaded(int id) {
 }
 
 struct level {
-  std::vector<double> tap, fetch;
+  std::vector<double> tap, fetch, arrival, loaded;
 };
 std::map<std::string, level> levels;
 const char* const kOrder[] = {"VIEW TEAM",       "VIEW SEASON",       "VIEW GAME",
@@ -88,22 +88,26 @@ const char* const kOrder[] = {"VIEW TEAM",       "VIEW SEASON",       "VIEW GAME
 
 // A tap as a finger makes it, held long enough to be no double tap, then the frames until the screen `target`
 // is current with its data; the time runs from the release to the swap of the frame that draws it.
-bool tapAndWait(int x, int y, int target, const char* what, double& ms) {
+bool tapAndWait(int x, int y, int target, const char* what, double& ms, double& arrivalMs, double& loadedMs) {
   h->press(x, y);
   h->frames(2);
   h->release(x, y);
   const auto t0 = clock_type::now();
+  arrivalMs = -1;
   // A screen keeps its loaded flag from the last visit until its activation clears it: wait for the switch too.
   const bool ok = h->framesUntil(
       [&] {
-        return controller->getCurView() == target && !controller->getViewChanged(false) &&
-               !controller->isShowingMainMenu() && screenLoaded(target);
+        const bool arrived = controller->getCurView() == target && !controller->getViewChanged(false) &&
+                             !controller->isShowingMainMenu();
+        if (arrived && arrivalMs < 0) arrivalMs = millis(t0, clock_type::now());
+        return arrived && screenLoaded(target);
       },
       3000);
   if (!ok) {
     std::fprintf(stderr, "tapBench: %s did not bring its screen with data within 3000 frames\n", what);
     return false;
   }
+  loadedMs = millis(t0, clock_type::now());
   h->frames(1);
   ms = millis(t0, h->lastSwap());
   return true;
@@ -112,9 +116,12 @@ bool tapAndWait(int x, int y, int target, const char* what, double& ms) {
 // The document's name is read once the tap has made its request; an empty name means nothing is fetched.
 template <class Button>
 bool tapButton(const Button& b, int target, const char* what, const std::function<std::string()>& document) {
-  double ms = 0;
-  if (!tapAndWait(b.getX() + b.getWidth() / 2, b.getY() + b.getHeight() / 2, target, what, ms)) return false;
+  double ms = 0, arrival = 0, loaded = 0;
+  if (!tapAndWait(b.getX() + b.getWidth() / 2, b.getY() + b.getHeight() / 2, target, what, ms, arrival, loaded))
+    return false;
   levels[what].tap.push_back(ms);
+  levels[what].arrival.push_back(arrival);
+  levels[what].loaded.push_back(loaded);
   const std::string name = document ? document() : std::string();
   if (!name.empty()) {
     const double fetch = curlMillis(name);
@@ -220,16 +227,20 @@ int main(int argc, char** argv) {
   }
 
   std::printf("tap to drawn frame, %s %d, %d rounds (ms)\n", club.c_str(), year, runs);
-  std::printf("%-20s %5s %8s %8s %10s %8s %7s\n", "level", "runs", "median", "p95", "curl med", "curl p95", "ratio");
+  std::printf("%-20s %5s %8s %8s %10s %8s %7s %9s %9s\n", "level", "runs", "median", "p95", "curl med", "curl p95",
+              "ratio", "arrived", "loaded");
   for (const char* name : kOrder) {
     const level& l = levels[name];
     const double med = percentile(l.tap, 0.5), p95 = percentile(l.tap, 0.95);
+    // Where the time goes: the switch to the screen, then its data seen by an update (medians).
+    const double arrived = percentile(l.arrival, 0.5), loaded = percentile(l.loaded, 0.5);
     if (l.fetch.empty()) {
-      std::printf("%-20s %5zu %8.1f %8.1f %10s %8s %7s\n", name, l.tap.size(), med, p95, "-", "-", "-");
+      std::printf("%-20s %5zu %8.1f %8.1f %10s %8s %7s %9.1f %9.1f\n", name, l.tap.size(), med, p95, "-", "-", "-",
+                  arrived, loaded);
     } else {
       const double fmed = percentile(l.fetch, 0.5);
-      std::printf("%-20s %5zu %8.1f %8.1f %10.1f %8.1f %7.2f\n", name, l.tap.size(), med, p95, fmed,
-                  percentile(l.fetch, 0.95), med / fmed);
+      std::printf("%-20s %5zu %8.1f %8.1f %10.1f %8.1f %7.2f %9.1f %9.1f\n", name, l.tap.size(), med, p95, fmed,
+                  percentile(l.fetch, 0.95), med / fmed, arrived, loaded);
     }
   }
   std::fflush(stdout);

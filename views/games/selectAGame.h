@@ -20,6 +20,7 @@ class loadingScreen;
 class selectAGame : public baseView {
  public:
   void setup() override;
+  void requested() override;
   void activate() override;
   void deactivate() override { deactivateViews(); }
   void update() override;
@@ -47,6 +48,8 @@ class selectAGame : public baseView {
   void openCurrentGame();
 
   bool loaded = false;
+  // requested() has started this arrival's download.
+  bool loadStarted = false;
   teamTitle title;
   selectButton viewGameButton;
   selectButton backButton;

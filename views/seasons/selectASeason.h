@@ -22,6 +22,7 @@ class loadingScreen;
 class selectASeason : public baseView {
  public:
   void setup() override;
+  void requested() override;
   void activate() override;
   void deactivate() override;
   void update() override;
@@ -47,6 +48,8 @@ class selectASeason : public baseView {
 
  private:
   bool loaded = false;
+  // requested() has started this arrival's download.
+  bool loadStarted = false;
   teamTitle title;
   selectButton viewButton;
   selectButton backButton;

@@ -36,11 +36,17 @@ void singleGame::setup() {
   loaded = false;
 }
 
+void singleGame::requested() {
+  data->loadData();
+  loadStarted = true;
+}
+
 void singleGame::activate() {
   // There is no deeper view to come back from: every arrival loads the game again.
   loaded = false;
   // The download first: the textures go up while it runs.
-  data->loadData();
+  if (!loadStarted) data->loadData();
+  loadStarted = false;
   images->loadSingleGameViewImages();
 }
 

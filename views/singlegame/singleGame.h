@@ -21,6 +21,7 @@ class loadingScreen;
 class singleGame : public baseView {
  public:
   void setup() override;
+  void requested() override;
   void activate() override;
   void deactivate() override;
   void update() override;
@@ -44,6 +45,8 @@ class singleGame : public baseView {
 
  private:
   bool loaded = false;
+  // requested() has started this arrival's download.
+  bool loadStarted = false;
   teamTitle title;
   selectButton backButton;
   viewMenu menu;

@@ -99,6 +99,7 @@ void testApp::draw() {
           teamView->getCardsView()->isInitialised()) {
         carouselDrawn = true;
         startupClock::mark("team carousel drawn");
+        imageManager::decodeDeeperSetsAhead();
       }
     }
   }

@@ -56,10 +56,15 @@ bool isPermanent(int slot) {
 imageManager* imageManager::pimageManager = nullptr;
 
 void imageManager::decodeAhead() {
-  // In the order of need: the permanent images at start-up, then the team screen's set, then the deeper ones.
+  // In the order of need: the permanent images, then the team screen's set.
   std::vector<std::string> files;
   for (int s : kPermanent) files.push_back(kFiles[s]);
   for (int s : kTeamSet) files.push_back(kFiles[s]);
+  imagePixelCache::getInstance()->decodeAhead(files);
+}
+
+void imageManager::decodeDeeperSetsAhead() {
+  std::vector<std::string> files;
   for (int s : kSeasonSet) files.push_back(kFiles[s]);
   for (int s : kFlags) files.push_back(kFiles[s]);
   for (int s : kSingleGameSet) files.push_back(kFiles[s]);

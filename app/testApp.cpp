@@ -8,10 +8,15 @@
 #include "selectAGame.h"
 #include "selectASeason.h"
 #include "selectATeam.h"
+#include "selectATeamViewCards.h"
 #include "singleGame.h"
+#include "startupClock.h"
 #include "zephlinController.h"
 
 void testApp::setup() {
+  startupClock::mark("setup");
+  // Decoding runs beside the first frame and the fonts, so that the deferred start-up finds the pictures ready.
+  imageManager::decodeAhead();
   ofRegisterTouchEvents(this);
   ofSetCircleResolution(200);
   ofSetBackgroundAuto(false);
@@ -21,11 +26,15 @@ void testApp::setup() {
   background.loadImage("images/bg.png");
   initialized = false;
   readyToInit = false;
+  startupClock::mark("border and background");
 }
 
 void testApp::init() {
+  startupClock::mark("first frame");
   images = imageManager::getInstance();
+  startupClock::mark("images");
   fonts = fontManager::getInstance();
+  startupClock::mark("fonts");
   controller = zephlinController::getInstance();
   loading = loadingScreen::getInstance();
 
@@ -38,12 +47,14 @@ void testApp::init() {
   singleGameView = new singleGame();
   views.push_back(singleGameView);
   for (baseView* view : views) view->setup();
+  startupClock::mark("views set up");
 
   controller->setViewTeams();
   menuButton.setup(&menu);
   menu.setup();
   Tweenzor::init();
   initialized = true;
+  startupClock::mark("menu set up");
 }
 
 void testApp::update() {
@@ -61,8 +72,15 @@ void testApp::update() {
   if (controller->getViewChanged(true)) {
     deactivateViews();
     views[controller->getCurView()]->activate();
+    if (!teamListSeen) startupClock::mark("team screen activated");
   }
   views[controller->getCurView()]->update();
+  // The frame drawn while a change is pending shows no view: the new screen's download need not wait for it.
+  if (controller->getViewChanged(false)) views[controller->getCurView()]->requested();
+  if (!teamListSeen && teamView->getLoaded()) {
+    teamListSeen = true;
+    startupClock::mark("team list loaded");
+  }
 }
 
 void testApp::draw() {
@@ -77,6 +95,12 @@ void testApp::draw() {
     } else {
       views[controller->getCurView()]->draw();
       menuButton.draw();
+      if (!carouselDrawn && controller->getCurView() == 0 && teamView->getLoaded() &&
+          teamView->getCardsView()->isInitialised()) {
+        carouselDrawn = true;
+        startupClock::mark("team carousel drawn");
+        imageManager::decodeDeeperSetsAhead();
+      }
     }
   }
 

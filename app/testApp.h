@@ -49,6 +49,9 @@ class testApp : public ofxWebOSApp {
   border screenBorder;
   bool readyToInit = false;
   bool initialized = false;
+  // Start-up marks, each printed once; the first drawn carousel also starts decoding the deeper images.
+  bool teamListSeen = false;
+  bool carouselDrawn = false;
   showMainMenuButton menuButton;
   mainMenu menu;
   selectATeam* teamView = nullptr;

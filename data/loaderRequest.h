@@ -15,6 +15,7 @@ class loaderRequest {
     uint64_t generation = 0;
     std::string key;     // the document's key
     std::string teamID;  // the user's team, where the parse needs it
+    int year = 0;        // the season asked for, where the pass reads files of it beside the download
   };
 
   // Held around a post with its flag clearing and thread start, and around a pass's hand-over,
@@ -22,10 +23,11 @@ class loaderRequest {
   std::unique_lock<std::mutex> hold() { return std::unique_lock<std::mutex>(mutex); }
 
   // Call while holding.
-  void post(const std::string& key, const std::string& teamID) {
+  void post(const std::string& key, const std::string& teamID, int year = 0) {
     ++generation;
     pending.key = key;
     pending.teamID = teamID;
+    pending.year = year;
     pending.generation = generation;
   }
   bool isNewest(const ticket& t) const { return t.generation == generation; }

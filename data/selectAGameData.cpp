@@ -1,5 +1,9 @@
 #include "selectAGameData.h"
 
+#include <sys/stat.h>
+
+#include <thread>
+
 #include "documentFetch.h"
 #include "loaderText.h"
 #include "teamInfoText.h"
@@ -19,7 +23,7 @@ selectAGameData::selectAGameData()
 
 void selectAGameData::loadData() {
   auto guard = request.hold();
-  request.post(controller->getTeamID() + ofToString(controller->getYear()), "");
+  request.post(controller->getTeamID() + ofToString(controller->getYear()), "", controller->getYear());
   loadError.store(false, std::memory_order_relaxed);
   dataLoaded.store(false, std::memory_order_relaxed);
   startThread(true, false);
@@ -38,10 +42,25 @@ void selectAGameData::threadedFunction() {
     lock();
     loaderRequest::ticket ticket = request.take();
     passKey = ticket.key;
+    // The standings of the asked year are a 1 MB parse: it runs beside the download, unless the reader
+    // holds that year already. The schedule's own year decides which standings the pass takes.
+    std::thread ahead;
+    const std::string aheadFile = standingsFile(ticket.year);
+    const fileStamp wanted = stampOf(ofToDataPath(aheadFile));
+    if (wanted.size >= 0 && !(wanted == heldStandings) && !(wanted == aheadStandings && aheadLoaded)) {
+      aheadStandings = fileStamp();
+      aheadLoaded = false;
+      ahead = std::thread([this, aheadFile, wanted] {
+        aheadLoaded = aheadXML.loadFile(aheadFile);
+        aheadStandings = wanted;
+      });
+    }
+    const bool fetched = loadXML();
+    if (ahead.joinable()) ahead.join();
     const char* failure = nullptr;
-    if (loadXML()) {
+    if (fetched) {
       createGames();
-      if (loadStandings()) {
+      if (takeStandings()) {
         checkForDivisions();
       } else {
         failure = "Couldn't load Standings!";
@@ -57,7 +76,43 @@ void selectAGameData::threadedFunction() {
 
 bool selectAGameData::loadXML() { return documentFetch::fetch(passKey, "team", gamesXML); }
 
-bool selectAGameData::loadStandings() { return standingsXML.loadFile("xml/standings/" + ofToString(year) + ".xml"); }
+std::string selectAGameData::standingsFile(int forYear) { return "xml/standings/" + ofToString(forYear) + ".xml"; }
+
+selectAGameData::fileStamp selectAGameData::stampOf(const std::string& file) {
+  fileStamp stamp;
+  struct stat info;
+  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return stamp;
+  stamp.path = file;
+  stamp.size = static_cast<long long>(info.st_size);
+  stamp.mtimeNanos = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  stamp.inode = static_cast<long long>(info.st_ino);
+  stamp.device = static_cast<long long>(info.st_dev);
+  return stamp;
+}
+
+bool selectAGameData::loadStandings() {
+  // Whatever this reads, the reader no longer holds a file the pass knows.
+  heldStandings = fileStamp();
+  return standingsXML.loadFile(standingsFile(year));
+}
+
+bool selectAGameData::takeStandings() {
+  const fileStamp now = stampOf(ofToDataPath(standingsFile(year)));
+  if (now.size >= 0 && now == heldStandings) return true;
+  if (now.size >= 0 && now == aheadStandings && aheadLoaded) {
+    // The year's standings read beside the download take the place of the old ones; those are kept aside,
+    // which costs nothing, but are not known any more.
+    standingsXML.swap(aheadXML);
+    heldStandings = now;
+    aheadStandings = fileStamp();
+    aheadLoaded = false;
+    return true;
+  }
+  // Stamped before the read: a file changed after it differs on the next look and is read again.
+  const bool ok = loadStandings();
+  if (ok) heldStandings = now;
+  return ok;
+}
 
 void selectAGameData::createGames() {
   games.clear();

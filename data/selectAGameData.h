@@ -62,6 +62,28 @@ class selectAGameData : public ofThread {
   selectAGameData();
   static selectAGameData* pselectAGameData;
 
+  // Which file a standings reader holds: the same path, unchanged since it was read, holds the same standings.
+  struct fileStamp {
+    std::string path;
+    long long size = -1, mtimeNanos = 0, inode = 0, device = 0;
+    bool operator==(const fileStamp& o) const {
+      return path == o.path && size == o.size && mtimeNanos == o.mtimeNanos && inode == o.inode && device == o.device;
+    }
+  };
+  static std::string standingsFile(int forYear);
+  // Empty (size -1) when the file cannot be seen.
+  static fileStamp stampOf(const std::string& file);
+  // The pass's standings step: the reader already holding the schedule's year, or the one read beside the
+  // download, or a fresh read; true when the standings are in standingsXML.
+  bool takeStandings();
+
+  // standingsXML holds the file of this stamp (an empty one when it holds nothing known).
+  fileStamp heldStandings;
+  // Read on a helper thread while the schedule downloads: the asked year's standings.
+  ofxXmlSettings aheadXML;
+  fileStamp aheadStandings;
+  bool aheadLoaded = false;
+
   std::atomic<bool> dataLoaded;
   std::atomic<bool> loadError;
   int curGame = 0;

@@ -6,6 +6,9 @@ class baseView {
  public:
   virtual void setup() {}
   virtual void activate() {}
+  // Requested in this update and activated in the next: a screen with a loader starts its download here, a
+  // frame sooner, and its activate does not start it again.
+  virtual void requested() {}
   virtual void deactivate() {}
   virtual void update() {}
   virtual void draw() {}

@@ -1,5 +1,12 @@
 #include "imageManager.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "imagePixelCache.h"
+
 namespace {
 // Slot 14 has no file: it is never loaded.
 const char* const kFiles[imageManager::SLOT_COUNT] = {
@@ -35,9 +42,34 @@ const char* const kFiles[imageManager::SLOT_COUNT] = {
     "images/menu/menuPlayerView.png",
     "images/mainMenu/aboutStatement.png",
 };
+const int kPermanent[] = {4, 27, 21, 22, 23, 25, 24, 28, 29, 26, 30, 6, 20};
+const int kTeamSet[] = {15, 16, 17, 7};
+const int kSeasonSet[] = {0, 1, 2, 3};
+const int kFlags[] = {9, 10, 12, 11, 13};
+const int kSingleGameSet[] = {5, 8, 18, 19};
+
+bool isPermanent(int slot) {
+  return std::find(std::begin(kPermanent), std::end(kPermanent), slot) != std::end(kPermanent);
+}
 }  // namespace
 
 imageManager* imageManager::pimageManager = nullptr;
+
+void imageManager::decodeAhead() {
+  // In the order of need: the permanent images, then the team screen's set.
+  std::vector<std::string> files;
+  for (int s : kPermanent) files.push_back(kFiles[s]);
+  for (int s : kTeamSet) files.push_back(kFiles[s]);
+  imagePixelCache::getInstance()->decodeAhead(files);
+}
+
+void imageManager::decodeDeeperSetsAhead() {
+  std::vector<std::string> files;
+  for (int s : kSeasonSet) files.push_back(kFiles[s]);
+  for (int s : kFlags) files.push_back(kFiles[s]);
+  for (int s : kSingleGameSet) files.push_back(kFiles[s]);
+  imagePixelCache::getInstance()->decodeAhead(files);
+}
 
 imageManager* imageManager::getInstance() {
   if (!pimageManager) pimageManager = new imageManager();
@@ -45,11 +77,18 @@ imageManager* imageManager::getInstance() {
 }
 
 imageManager::imageManager() {
-  for (int s : {4, 27, 21, 22, 23, 25, 24, 28, 29, 26, 30, 6, 20}) load(s);
+  for (int s : kPermanent) load(s);
 }
 
 void imageManager::load(int slot) {
-  if (kFiles[slot]) images[slot].loadImage(kFiles[slot]);
+  if (!kFiles[slot]) return;
+  // The view sets come back on every arrival: their pixels stay decoded, and only the textures come and go.
+  std::shared_ptr<const imagePixelCache::image> decoded =
+      imagePixelCache::getInstance()->get(kFiles[slot], !isPermanent(slot));
+  if (decoded)
+    images[slot].loadPixels(decoded->pixels.data(), decoded->width, decoded->height);
+  else
+    images[slot].loadPixels(nullptr, 0, 0);
 }
 
 void imageManager::unloadImages() {
@@ -63,17 +102,17 @@ void imageManager::unloadFlags() {
 }
 
 void imageManager::loadFlags() {
-  for (int s : {9, 10, 12, 11, 13}) load(s);
+  for (int s : kFlags) load(s);
 }
 
 void imageManager::loadTeamViewImages() {
   unloadImages();
-  for (int s : {15, 16, 17, 7}) load(s);
+  for (int s : kTeamSet) load(s);
 }
 
 void imageManager::loadSeasonViewImages() {
   unloadImages();
-  for (int s : {0, 1, 2, 3}) load(s);
+  for (int s : kSeasonSet) load(s);
   loadFlags();
 }
 
@@ -81,5 +120,5 @@ void imageManager::loadGamesViewImages() { loadSeasonViewImages(); }
 
 void imageManager::loadSingleGameViewImages() {
   unloadImages();
-  for (int s : {5, 8, 18, 19}) load(s);
+  for (int s : kSingleGameSet) load(s);
 }

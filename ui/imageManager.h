@@ -42,6 +42,12 @@ class imageManager {
     SLOT_COUNT = 31
   };
 
+  // Start decoding image files on a helper thread, even before the manager exists, so that their first loads
+  // find them decoded; they change no slot. At start-up the permanent images and the team screen's set; once the
+  // team screen shows, the deeper screens' sets, which would only slow the start-up down.
+  static void decodeAhead();
+  static void decodeDeeperSetsAhead();
+
   // Each view's set: releases the previous set first, then loads its own from the image files.
   void loadTeamViewImages();
   void loadSeasonViewImages();

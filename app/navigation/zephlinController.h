@@ -22,6 +22,8 @@ class zephlinController {
   bool getViewChanged(bool clear);
   bool getSubViewChanged(bool clear);
   bool isGoingBackwards();
+  // The same without clearing it: for a view that acts on its request before its activation reads it.
+  bool willGoBackwards() const { return goingBackwards; }
 
   void showMainMenu();
   void hideMainMenu();

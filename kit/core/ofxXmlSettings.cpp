@@ -1,5 +1,7 @@
 #include "ofxXmlSettings.h"
 
+#include <utility>
+
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -84,15 +86,25 @@ bool readWhole(const std::string& path, std::string& out) {
 }
 }  // namespace
 
-ofxXmlSettings::ofxXmlSettings() {}
+ofxXmlSettings::ofxXmlSettings() : doc(new TiXmlDocument()) {}
+
+void ofxXmlSettings::swap(ofxXmlSettings& other) {
+  // The positions point into the documents, so they travel with them.
+  std::swap(doc, other.doc);
+  std::swap(levels, other.levels);
+  std::swap(cacheParent, other.cacheParent);
+  std::swap(cacheTag, other.cacheTag);
+  std::swap(cacheWhich, other.cacheWhich);
+  std::swap(cacheElement, other.cacheElement);
+}
 
 void ofxXmlSettings::clear() {
   levels.clear();
   cacheParent = nullptr;
   cacheElement = nullptr;
   cacheWhich = -1;
-  doc.Clear();
-  doc.ClearError();
+  doc->Clear();
+  doc->ClearError();
 }
 
 bool ofxXmlSettings::loadFile(const std::string& xmlFile) {
@@ -121,18 +133,18 @@ bool ofxXmlSettings::loadFile(const std::string& xmlFile) {
       // the parsed text carries NULs beyond its end for it to land on.
       size_t length = normal.size();
       normal.append(kPadding, '\0');
-      doc.Parse(normal.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+      doc->Parse(normal.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
       ok = length > 0;
     }
   }
   // An empty document or one without a root element is no document either.
-  if (ok && (doc.Error() || doc.RootElement() == nullptr)) ok = false;
+  if (ok && (doc->Error() || doc->RootElement() == nullptr)) ok = false;
   if (!ok) clear();
   return ok;
 }
 
 TiXmlNode* ofxXmlSettings::current() {
-  if (levels.empty()) return &doc;
+  if (levels.empty()) return doc.get();
   return levels.back();
 }
 

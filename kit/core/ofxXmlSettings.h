@@ -3,6 +3,7 @@
 #pragma once
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class ofxXmlSettings {
   bool loadFile(const std::string& xmlFile);
   // An empty document, as after a failed load.
   void clear();
+  // Exchanges the documents and the positions in them: a document read aside takes the place of this one at once.
+  void swap(ofxXmlSettings& other);
 
   // Enters the which-th child element named tag. When there is none, prints
   // "pushTag - <tag> tag not found", stays where it is and returns false.
@@ -51,7 +54,7 @@ class ofxXmlSettings {
   TiXmlElement* child(const std::string& tag, int which);
   const std::string* attributeText(const std::string& tag, const std::string& attribute, int which);
 
-  TiXmlDocument doc;
+  std::unique_ptr<TiXmlDocument> doc;
   std::vector<TiXmlElement*> levels;
 
   // The last child found, so that walking which = 0, 1, 2 ... costs one step per element.

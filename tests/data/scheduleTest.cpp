@@ -5,6 +5,7 @@
 
 #include "dataTestRoot.h"
 #include "fixtureServer.h"
+#include "ofUtils.h"
 #include "selectAGameData.h"
 #include "zephlinController.h"
 
@@ -259,6 +260,35 @@ TEST_F(Schedule, PassesThroughTheLoaderThread) {
   EXPECT_EQ(data->getNumGames(), 4);
   EXPECT_EQ(data->year, 2004);
   EXPECT_EQ(data->getCurGame(), 0);
+}
+
+TEST_F(Schedule, StandingsOfAYearAreReadAgainOnlyWhenTheFileChanged) {
+  fixtureServer server(fixturePath("api"));
+  ASSERT_TRUE(root.exists("xml/standings/2004.xml"));
+  pass(server, "BOS", 2004);
+  ASSERT_TRUE(data->getDataLoaded());
+  const size_t rows = data->getLeagueStandings().size();
+  ASSERT_GT(rows, 0u);
+
+  // The same year again finds the standings it holds, and a failed schedule leaves them as they are.
+  pass(server, "BOS", 2004);
+  ASSERT_TRUE(data->getDataLoaded());
+  EXPECT_EQ(data->getLeagueStandings().size(), rows);
+  pass(server, "BOS", 1850);
+  ASSERT_TRUE(data->getLoadError());
+
+  // Another file under the same name is read anew, whatever the reader held.
+  root.write("xml/standings/2004.xml", "<zephlin><standings divisionsAvailable='1'/></zephlin>");
+  pass(server, "BOS", 2004);
+  ASSERT_TRUE(data->getDataLoaded());
+  EXPECT_TRUE(data->divisionsAvailable);
+  EXPECT_TRUE(data->getLeagueStandings().empty());
+
+  // And a file gone fails the pass, though the reader still holds the last one.
+  std::remove(ofToDataPath("xml/standings/2004.xml").c_str());
+  std::string out = pass(server, "BOS", 2004);
+  EXPECT_TRUE(data->getLoadError());
+  EXPECT_NE(out.find("Couldn't load Standings!\n"), std::string::npos);
 }
 
 TEST_F(Schedule, LoadedOnlyOnceTheThreadHasEnded) {

@@ -31,10 +31,12 @@ uint64_t clockMicros() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + gSkippedMicros;
 }
+std::chrono::steady_clock::time_point gLastSwap;
 
 void captureAndSwap() {
   if (gCapture) gLastFrame = Pixels(ofGetWidth(), ofGetHeight(), ofReadScreenPixels(0, 0, ofGetWidth(), ofGetHeight()));
   SDL_GL_SwapBuffers();
+  gLastSwap = std::chrono::steady_clock::now();
 }
 
 void noDelay(Uint32) {}
@@ -106,6 +108,8 @@ bool AppHarness::framesUntil(const std::function<bool()>& done, int maxFrames) {
   }
   return done();
 }
+
+std::chrono::steady_clock::time_point AppHarness::lastSwap() const { return gLastSwap; }
 
 int AppHarness::frameCount() const { return ofxWebOSWindow().nFrameCount; }
 

@@ -2,6 +2,7 @@
 // real SDL events go in through SDL's queue, the presented frame comes out as pixels.
 // The window and the application are process-wide, so there is one harness per test process.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,8 @@ class AppHarness {
   // Runs frames until the predicate holds or the limit passes; returns whether it held.
   bool framesUntil(const std::function<bool()>& done, int maxFrames);
   int frameCount() const;
+  // When the most recent frame was presented: where a benchmark stops its clock on a drawn frame.
+  std::chrono::steady_clock::time_point lastSwap() const;
 
   // Real SDL events, queued for the next pass. which is the finger (device index).
   void press(int x, int y, int which = 0, int button = 1);

@@ -10,6 +10,7 @@
 
 #include "GlWindow.h"
 #include "imageManager.h"
+#include "imagePixelCache.h"
 #include "ofLog.h"
 #include "ofUtils.h"
 
@@ -190,4 +191,43 @@ TEST(imageManager, AMissingOrDamagedFileLeavesItsSlotEmptyAndTheOthersLoad) {
   m->loadTeamViewImages();
   EXPECT_EQ(m->images[17].width, 1969);
   EXPECT_TRUE(m->images[16].bAllocated());
+}
+
+TEST(imageManager, DecodedPixelsAreKeptOnlyWhenAskedAndFailuresNever) {
+  GlWindow::open();
+  std::string root = GlWindow::freshTempDir() + "/";
+  ASSERT_EQ(std::system(("mkdir -p '" + root + "images' && cp '" + kData +
+                         "images/shared/whiteCircleShadowSmall.png' '" + root + "images/a.png' && cp '" + kData +
+                         "images/shared/whiteCircleShadowSmall.png' '" + root + "images/b.png'")
+                            .c_str()),
+            0);
+  ofSetDataPathRoot(root);
+  imagePixelCache* cache = imagePixelCache::getInstance();
+  imagePixelCache::getInstance()->decodeAhead({"images/a.png", "images/late.png"});
+  auto kept = cache->get("images/a.png", true);
+  auto once = cache->get("images/b.png", false);
+  ASSERT_TRUE(kept && once);
+  EXPECT_EQ(kept->width, 96);
+  EXPECT_EQ(kept->pixels.size(), 96u * 96u * 4u);
+  EXPECT_EQ(kept->pixels, once->pixels);
+
+  // Gone from the disk: the kept one is still served, the other is read again and fails.
+  std::remove((root + "images/a.png").c_str());
+  std::remove((root + "images/b.png").c_str());
+  {
+    LogCapture log;
+    EXPECT_EQ(cache->get("images/a.png", true), kept);
+    EXPECT_FALSE(cache->get("images/b.png", true));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors[0], "Couldn't load image from " + root + "images/b.png");
+  }
+  // A file that failed, even ahead, is read again once it is there.
+  EXPECT_FALSE(cache->get("images/late.png", true));
+  ASSERT_EQ(
+      std::system(("cp '" + kData + "images/shared/whiteCircleShadowSmall.png' '" + root + "images/late.png'").c_str()),
+      0);
+  auto late = cache->get("images/late.png", true);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->pixels, kept->pixels);
+  ofSetDataPathRoot(kData);
 }

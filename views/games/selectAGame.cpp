@@ -21,14 +21,25 @@ void selectAGame::setup() {
   addSubView(listView, images->images[imageManager::MENU_LIST_VIEW]);
 }
 
+void selectAGame::requested() {
+  if (controller->willGoBackwards()) return;
+  // The title takes the team before the pass starts writing it.
+  title.setTeam(data->team);
+  data->loadData();
+  loadStarted = true;
+}
+
 void selectAGame::activate() {
   // Stepping back from a game keeps the schedule, the cards and the selected game.
   if (!controller->isGoingBackwards()) {
     loaded = false;
-    title.setTeam(data->team);
-    data->loadData();
+    if (!loadStarted) {
+      title.setTeam(data->team);
+      data->loadData();
+    }
     cardsView->unInit();
   }
+  loadStarted = false;
   images->loadGamesViewImages();
 }
 

@@ -13,6 +13,7 @@ class selectAGameData;
 class selectAGame : public subViewScreen {
  public:
   void setup() override;
+  void requested() override;
   void activate() override;
   void update() override;
   void draw() override;
@@ -28,6 +29,8 @@ class selectAGame : public subViewScreen {
   // Opens the selected game, when the season has one.
   void openCurrentGame();
 
+  // requested() has started this arrival's download.
+  bool loadStarted = false;
   selectButton viewGameButton;
   selectAGameTimeline timeline;
   selectAGameViewCards* cardsView = nullptr;

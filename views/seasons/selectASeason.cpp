@@ -21,13 +21,20 @@ void selectASeason::setup() {
   addSubView(listView, images->images[imageManager::MENU_LIST_VIEW]);
 }
 
+void selectASeason::requested() {
+  if (controller->willGoBackwards()) return;
+  data->loadData();
+  loadStarted = true;
+}
+
 void selectASeason::activate() {
   // Stepping back from the games keeps the seasons, the current season and the carousel.
   if (!controller->isGoingBackwards()) {
     loaded = false;
-    data->loadData();
+    if (!loadStarted) data->loadData();
     cardsView->unInit();
   }
+  loadStarted = false;
   images->loadSeasonViewImages();
 }
 

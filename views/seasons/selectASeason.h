@@ -14,6 +14,7 @@ class selectASeasonData;
 class selectASeason : public subViewScreen {
  public:
   void setup() override;
+  void requested() override;
   void activate() override;
   void update() override;
   void draw() override;
@@ -27,6 +28,8 @@ class selectASeason : public subViewScreen {
  private:
   void touchWidgets(touchKind kind, ofTouchEventArgs& touch) override;
 
+  // requested() has started this arrival's download.
+  bool loadStarted = false;
   selectButton viewButton;
   selectASeasonTimeline timeline;
   selectASeasonViewCards* cardsView = nullptr;

@@ -25,11 +25,18 @@ void singleGame::setup() {
   circle->setup();
 }
 
+void singleGame::requested() {
+  data->loadData();
+  loadStarted = true;
+}
+
 void singleGame::activate() {
   // There is no deeper view to come back from: every arrival loads the game again.
   loaded = false;
+  // The download first: the textures go up while it runs.
+  if (!loadStarted) data->loadData();
+  loadStarted = false;
   images->loadSingleGameViewImages();
-  data->loadData();
 }
 
 void singleGame::deactivate() {

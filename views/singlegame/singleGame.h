@@ -13,6 +13,7 @@ class gameCircleVis;
 class singleGame : public subViewScreen {
  public:
   void setup() override;
+  void requested() override;
   void activate() override;
   void deactivate() override;
   void update() override;
@@ -27,6 +28,8 @@ class singleGame : public subViewScreen {
  private:
   void touchWidgets(touchKind kind, ofTouchEventArgs& touch) override;
 
+  // requested() has started this arrival's download.
+  bool loadStarted = false;
   singleGameViewNormal* normal = nullptr;
   singleGameViewPlayers* players = nullptr;
   singleGameViewReplay* replay = nullptr;

@@ -8,9 +8,13 @@ void ofxKolmoImageTexture::loadImage(std::string path) {
   ofImage image;
   image.loadImage(path);
   image.setImageType(OF_IMAGE_COLOR_ALPHA);
-  width = image.getWidth();
-  height = image.getHeight();
+  loadPixels(image.getPixels(), image.getWidth(), image.getHeight());
+}
+
+void ofxKolmoImageTexture::loadPixels(const unsigned char* rgba, int w, int h) {
+  width = w;
+  height = h;
   // A failed read gives 0 x 0: the allocation then only releases the earlier texture.
   allocate(width, height, GL_RGBA);
-  loadData(image.getPixels(), width, height, GL_RGBA);
+  loadData(rgba, width, height, GL_RGBA);
 }

@@ -134,7 +134,11 @@ menu_exactly() {
 ABOUT_HEAD=$(convert "$ABOUT" -format '%[hex:p{300,40}]' info:)
 ABOUT_CORNER=$(convert "$ABOUT" -format '%[hex:p{680,15}]' info:)
 about_shown() { e2e_near "$1" 452 140 "${ABOUT_HEAD:0:6}" 12 && e2e_near "$1" 832 115 "${ABOUT_CORNER:0:6}" 12; }
-retry_shown() { [ "$(e2e_darkest "$1" 470 462 84 34)" -lt 100 ] && ! back_button "$1"; }
+# The connection-error page: RETRY under the message on the bare paper, no BACK.
+retry_shown() {
+  [ "$(e2e_darkest "$1" 470 462 84 34)" -lt 100 ] && [ "$(e2e_darkest "$1" 300 386 424 40)" -lt 100 ] &&
+    light "$1" 410 190 && ! back_button "$1"
+}
 step() { echo "$(($(date +%s%N) / 1000000 - STARTED / 1000000)) ms: $*"; }
 
 e2e_start 0.2
@@ -294,7 +298,6 @@ step "retry"
 e2e_api_stop
 tap 512 575
 wait_for error "the connection-error page with its RETRY" retry_shown
-light journey-error 410 190 || e2e_fail "the error page still shows the cards: $(e2e_describe journey-error 410 190)"
 e2e_api_start
 tap 512 480
 wait_for retried "Boston's season screen after RETRY" season_screen

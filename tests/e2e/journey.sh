@@ -82,9 +82,11 @@ bar_point() {
     a = (9 + i * 342 / n) * 3.14159265 / 180
     printf "%d %d\n", cx + s * (4 * cos(a) + r * sin(a)) + 0.5, cy + s * (4 * sin(a) - r * cos(a)) + 0.5 }'
 }
+# Share (0..100) of near-white pixels in a rectangle of a shot.
 white_share() {
   convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 85% -format "%[fx:int(100*mean)]" info:
 }
+# The background paper, light on every channel.
 light() {
   local r g b
   read -r r g b <<<"$(e2e_rgb "$1" "$2" "$3")"
@@ -130,7 +132,7 @@ menu_exactly() {
     if [[ " ${*:2} " == *" $y "* ]]; then menu_offers "$shot" "$y" || return 1; else ! menu_offers "$shot" "$y" || return 1; fi
   done
 }
-# The about picture, at its own size centred on the screen at y 100: its navy head and its red-framed box.
+# The about picture, at its own size centred on the screen at y 100: two points of its navy head.
 ABOUT_HEAD=$(convert "$ABOUT" -format '%[hex:p{300,40}]' info:)
 ABOUT_CORNER=$(convert "$ABOUT" -format '%[hex:p{680,15}]' info:)
 about_shown() { e2e_near "$1" 452 140 "${ABOUT_HEAD:0:6}" 12 && e2e_near "$1" 832 115 "${ABOUT_CORNER:0:6}" 12; }

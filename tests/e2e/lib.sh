@@ -14,6 +14,8 @@ E2E_XVFB_PID=""
 E2E_APP_PID=""
 E2E_API_PID=""
 E2E_KEEP_PIDS=()
+# The data API's log holds this run's starts only.
+rm -f "$E2E_ART/data-api.log"
 
 # The data API's base URL that the program was built with: ctest passes it, else the binary holds it.
 if [ -z "${ZEPHLIN_BASE_URL:-}" ]; then

@@ -8,25 +8,10 @@ E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-PORT=${E2E_API_PORT:-8642}
-TOOL="$E2E_ALMANAC"
-[ -x "$TOOL" ] || e2e_fail "no data tool at $TOOL: build first"
 [ -f "$E2E_ROOT/bin/data/xml/standings/2004.xml" ] ||
   e2e_fail "no standings files: run bin/almanac standings from $E2E_ROOT"
-
-# The data API, ours to start and stop.
-API_PID=""
-stop_api() { [ -n "$API_PID" ] && kill "$API_PID" 2>/dev/null && wait "$API_PID" 2>/dev/null; API_PID=""; }
-trap 'stop_api; e2e_cleanup' EXIT
-(cd "$E2E_ROOT" && exec "$TOOL" serve --port "$PORT" --cache "$E2E_ALMANAC_CACHE") >"$E2E_ART/api.log" 2>&1 &
-API_PID=$!
-for _ in $(seq 1 600); do
-  grep -q "serving http://" "$E2E_ART/api.log" && break
-  kill -0 "$API_PID" 2>/dev/null || e2e_fail "the data API ended: $(cat "$E2E_ART/api.log")"
-  sleep 0.1
-done
-grep -q "serving http://" "$E2E_ART/api.log" || e2e_fail "the data API did not start within 60 s"
-API="http://127.0.0.1:$PORT"
+e2e_api_start
+API=$E2E_API_URL
 
 TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
 mapfile -t CODES < <(grep -o 'teamID="[^"]*"' "$TEAMS" | sed 's/teamID="\(.*\)"/\1/')
@@ -180,5 +165,4 @@ near game-e2e-back "$(bar_x $((GAMES - 1)) "$GAMES")" 565 "$RED" 40 ||
 e2e_key Escape
 e2e_wait_exit
 [ "$E2E_STATUS" = "0" ] || e2e_fail "Escape ended the program with status $E2E_STATUS"
-stop_api
 echo "PASS"

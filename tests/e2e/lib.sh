@@ -1,6 +1,6 @@
 # End-to-end driver: the real binary on a virtual X display, driven by xdotool, seen through screenshots.
 # Source it, then: e2e_start; e2e_click X Y; e2e_shot NAME; e2e_pixel NAME X Y; e2e_key Escape; e2e_wait_exit.
-# Exit statuses come back in E2E_STATUS.
+# Exit statuses come back in E2E_STATUS. e2e_api_start brings up the data API where the program fetches from.
 set -euo pipefail
 
 E2E_ROOT=${E2E_ROOT:?E2E_ROOT must name the project root}
@@ -12,8 +12,51 @@ E2E_ALMANAC_CACHE=${E2E_ALMANAC_CACHE:-$E2E_ROOT/build/data-cache}
 mkdir -p "$E2E_ART"
 E2E_XVFB_PID=""
 E2E_APP_PID=""
+E2E_API_PID=""
+E2E_KEEP_PIDS=()
+# The data API's log holds this run's starts only.
+rm -f "$E2E_ART/data-api.log"
+
+# The data API's base URL that the program was built with: ctest passes it, else the binary holds it.
+if [ -z "${ZEPHLIN_BASE_URL:-}" ]; then
+  ZEPHLIN_BASE_URL=$(strings "$E2E_BIN" 2>/dev/null | grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/' || true)
+  ZEPHLIN_BASE_URL=${ZEPHLIN_BASE_URL:-http://127.0.0.1:${E2E_API_PORT:-8642}/}
+fi
+E2E_API_URL=${ZEPHLIN_BASE_URL%/}
+E2E_API_PORT=${E2E_API_URL##*:}
+
+# Whether the data API serves documents at the base URL (one answers only once its data is read).
+e2e_api_answers() { curl -sf -o /dev/null --max-time 2 "$E2E_API_URL/NYA.xml"; }
+
+# Starts the data API on the program's port unless something answers there already, and waits for its first
+# answer; its output goes to $E2E_ART/data-api.log. One started here is stopped by e2e_api_stop or on exit.
+e2e_api_start() {
+  e2e_api_answers && return 0
+  [ -x "$E2E_ALMANAC" ] || e2e_fail "no data API program at $E2E_ALMANAC: build the target almanac"
+  [ -d "$E2E_ALMANAC_CACHE" ] || e2e_fail "no prepared data at $E2E_ALMANAC_CACHE: run ctest -R almanac.prepare"
+  (cd "$E2E_ROOT" && exec "$E2E_ALMANAC" serve --port "$E2E_API_PORT" --cache "$E2E_ALMANAC_CACHE") \
+    >>"$E2E_ART/data-api.log" 2>&1 &
+  E2E_API_PID=$!
+  local _
+  for _ in $(seq 1 600); do
+    e2e_api_answers && return 0
+    kill -0 "$E2E_API_PID" 2>/dev/null ||
+      e2e_fail "the data API ended at start-up: $(tail -3 "$E2E_ART/data-api.log")"
+    sleep 0.1
+  done
+  e2e_fail "the data API did not answer on $E2E_API_URL within a minute (see $E2E_ART/data-api.log)"
+}
+
+# Stops the data API that e2e_api_start started, and waits until it is gone; one started elsewhere is left.
+e2e_api_stop() {
+  [ -n "$E2E_API_PID" ] || return 0
+  kill "$E2E_API_PID" 2>/dev/null || true
+  wait "$E2E_API_PID" 2>/dev/null || true
+  E2E_API_PID=""
+}
 
 e2e_cleanup() {
+  e2e_api_stop
   if [ -n "$E2E_APP_PID" ]; then
     kill "$E2E_APP_PID" 2>/dev/null || true
     # A program stuck in a frame does not see SIGTERM: never leave it behind.
@@ -21,6 +64,10 @@ e2e_cleanup() {
     kill -9 "$E2E_APP_PID" 2>/dev/null || true
   fi
   [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+  # The screenshots still being written, then the raw frames (megabytes each) go.
+  local pid
+  for pid in "${E2E_KEEP_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -f "$E2E_ART"/.*.ppm
 }
 trap e2e_cleanup EXIT
 
@@ -33,8 +80,13 @@ e2e_launch() {
   E2E_APP_PID=$!
 }
 
-# Starts Xvfb on a free display and the program.
+# Starts Xvfb on a free display and the program; a display of an earlier start goes first.
 e2e_start() {
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    E2E_XVFB_PID=""
+  fi
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
@@ -84,16 +136,85 @@ e2e_drag() {
 e2e_key() { xdotool key "$1"; }
 
 # Saves the screen as $E2E_ART/NAME.png.
-e2e_shot() { import -window root "$E2E_ART/$1.png"; }
+e2e_shot() {
+  import -window root "$E2E_ART/$1.png"
+  rm -f "$E2E_ART/.$1.ppm"
+}
+
+# Takes shots as NAME until "PREDICATE NAME ARGS..." holds, for at most SECONDS; fails saying WHAT did not
+# happen otherwise. e2e_wait_until NAME SECONDS WHAT PREDICATE ARGS...
+# Polling grabs raw frames, which read far faster than PNG; the frame that passed (or the last one) is kept as
+# NAME.png, written in the background.
+e2e_wait_until() {
+  local name=$1 seconds=$2 what=$3
+  local predicate=$4
+  shift 4
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  while :; do
+    e2e_grab "$name"
+    if "$predicate" "$name" "$@"; then
+      e2e_keep "$name" &
+      E2E_KEEP_PIDS+=($!)
+      return 0
+    fi
+    e2e_alive
+    if [ "$(date +%s%N)" -ge "$deadline" ]; then
+      e2e_keep "$name"
+      e2e_fail "$what did not happen within $seconds s (see $name.png)"
+    fi
+    sleep 0.1
+  done
+}
+
+# The screen as a raw frame for the readers below (e2e_rgb, e2e_near, e2e_darkest, e2e_share).
+e2e_grab() { import -window root -depth 8 "ppm:$E2E_ART/.$1.ppm"; }
+e2e_keep() { convert "$E2E_ART/.$1.ppm" "$E2E_ART/$1.png"; }
+# The raw frame of a shot, made from its PNG when it was taken with e2e_shot.
+e2e_frame() {
+  local f="$E2E_ART/.$1.ppm"
+  [ -f "$f" ] || convert "$E2E_ART/$1.png" -depth 8 "ppm:$f"
+  echo "$f"
+}
+
+# Prints "r g b" of one pixel of a shot, read straight from its raw frame ("P6 W H 255" and RGB bytes).
+e2e_rgb() {
+  local f magic w h max
+  f=$(e2e_frame "$1")
+  { read -r magic; read -r w h; read -r max; } <"$f"
+  [ "$magic" = P6 ] && [ "$max" = 255 ] || e2e_fail "$f is not an 8-bit raw frame"
+  local header=$((${#magic} + ${#w} + ${#h} + ${#max} + 4))
+  echo $(od -An -tu1 -v -j $((header + ($3 * w + $2) * 3)) -N3 "$f")
+}
+e2e_describe() { echo "$(e2e_rgb "$1" "$2" "$3") at $2,$3 in $1.png"; }
 
 # Prints "r g b" of one pixel of a saved shot.
 e2e_pixel() {
   convert "$E2E_ART/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
 }
 
+# Whether a pixel of a shot is within TOLERANCE of the colour RRGGBB on every channel: e2e_near NAME X Y HEX TOL.
+e2e_near() {
+  local r g b hex=$4 tol=$5
+  read -r r g b <<<"$(e2e_rgb "$1" "$2" "$3")"
+  local er=$((16#${hex:0:2})) eg=$((16#${hex:2:2})) eb=$((16#${hex:4:2}))
+  [ $((r > er ? r - er : er - r)) -le "$tol" ] && [ $((g > eg ? g - eg : eg - g)) -le "$tol" ] &&
+    [ $((b > eb ? b - eb : eb - b)) -le "$tol" ]
+}
+
+# Darkest grey (0-255) of a rectangle of a shot: e2e_darkest NAME X Y W H.
+e2e_darkest() {
+  convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
+}
+
+# Percentage (0-100) of a rectangle's pixels within 12 % of the colour RRGGBB: e2e_share NAME X Y W H HEX.
+e2e_share() {
+  convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -fuzz 12% -fill black -opaque "#$6" -fill white \
+    +opaque black -format "%[fx:int(100*(1-mean))]" info:
+}
+
 # Number of distinct colours in a rectangle of a shot (1 means uniform).
 e2e_colours() {
-  convert "$E2E_ART/$1.png" -crop "$4x$5+$2+$3" +repage -format "%k" info:
+  convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -format "%k" info:
 }
 
 # Waits for the program to end and leaves its exit status in E2E_STATUS (call it directly, not in $(...)).

@@ -24,38 +24,16 @@ find_cache() {
 }
 CACHE=$(find_cache || true)
 # The program fetches from its compiled-in base URL: the data API must listen on that URL's port.
-API_PORT=${E2E_API_PORT:-}
-if [ -z "$API_PORT" ] && [ -n "$CACHE" ]; then
-  API_PORT=$(sed -n 's#^ZEPHLIN_BASE_URL:[A-Z]*=[a-z]*://[^:/]*:\([0-9]*\)/.*#\1#p' "$CACHE")
-fi
-API_PORT=${API_PORT:-8642}
-API_URL="http://127.0.0.1:$API_PORT"
+API_PORT=$E2E_API_PORT
+API_URL=$E2E_API_URL
 REFERENCE=${E2E_TEXT_REFERENCE:-}
 [ -z "$REFERENCE" ] && [ -n "$CACHE" ] && REFERENCE="$(dirname "$CACHE")/tests/e2e/seasonTextReference"
 [ -x "$REFERENCE" ] || e2e_fail "no reference renderer at $REFERENCE: build the target seasonTextReference"
 echo "data API on port $API_PORT; reference renderer $REFERENCE"
 
-API_PID=""
-start_api() {
-  (cd "$E2E_ROOT" && exec "$DATA_TOOL" serve --port "$API_PORT" --cache "$E2E_ALMANAC_CACHE") >>"$E2E_ART/api.log" 2>&1 &
-  API_PID=$!
-  for _ in $(seq 1 600); do
-    curl -sf -o /dev/null "$API_URL/NYA.xml" && return 0
-    kill -0 "$API_PID" 2>/dev/null || e2e_fail "the data API did not start: $(tail -3 "$E2E_ART/api.log")"
-    sleep 0.1
-  done
-  e2e_fail "the data API did not answer on $API_URL within a minute"
-}
-stop_api() {
-  [ -n "$API_PID" ] || return 0
-  kill "$API_PID" 2>/dev/null || true
-  wait "$API_PID" 2>/dev/null || true
-  API_PID=""
-}
-trap 'stop_api; e2e_cleanup' EXIT
-
+# RETRY below needs a data API of our own to stop.
 if curl -s -o /dev/null "$API_URL/NYA.xml"; then e2e_fail "something already listens on $API_URL: stop it first"; fi
-start_api
+e2e_api_start
 
 # The Yankees' seasons as the data API gives them: one "year W L" line per season, in order.
 mapfile -t SEASONS < <(curl -sf "$API_URL/NYA.xml" | tr '\n' ' ' | grep -o '<season year="[0-9]*"[^>]*>[^<]*<teamStats W="[0-9]*" L="[0-9]*"' |
@@ -186,7 +164,7 @@ e2e_shot seasons-back-to-teams
 near seasons-back-to-teams 410 190 "$NAVY" 12 || e2e_fail "BACK did not show the teams with the Yankees centred: $(describe seasons-back-to-teams 410 190)"
 
 # 6. The data API stopped: opening the Yankees again ends on the connection-error page; started again, RETRY loads.
-stop_api
+e2e_api_stop
 e2e_click 512 575 1.0
 for _ in $(seq 1 40); do
   e2e_shot seasons-error
@@ -195,7 +173,7 @@ for _ in $(seq 1 40); do
 done
 [ "$(darkest seasons-error 470 462 84 34)" -lt 100 ] || e2e_fail "no RETRY on the connection-error page (see seasons-error.png)"
 season_screen seasons-error && e2e_fail "the season screen showed without its data"
-start_api
+e2e_api_start
 e2e_click 512 480 1.0
 wait_season_screen seasons-retried
 expect_card seasons-retried "$YMID" $(echo "${SEASONS[$((NS / 2))]}" | cut -d' ' -f2-)

@@ -13,22 +13,8 @@ TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
 [ -f "$TEAMS" ] || e2e_fail "no shipped team list at $TEAMS"
 
 # The data API the binary was built for (its compiled-in base URL), started from the data tool if none answers.
-BASE_URL=${ZEPHLIN_BASE_URL:-$(strings "$E2E_BIN" | grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/' || true)}
-[ -n "$BASE_URL" ] || e2e_fail "cannot tell the data API's base URL of $E2E_BIN; set ZEPHLIN_BASE_URL"
-API_PID=""
-stop_api() { [ -n "$API_PID" ] && kill "$API_PID" 2>/dev/null; e2e_cleanup; }
-trap stop_api EXIT
-if ! curl -sf -o /dev/null --max-time 2 "${BASE_URL}NYA.xml"; then
-  port=${BASE_URL##*:}
-  port=${port%/}
-  (cd "$E2E_ROOT" && exec "$E2E_ALMANAC" serve --port "$port" --cache "$E2E_ALMANAC_CACHE") >"$E2E_ART/data-api.log" 2>&1 &
-  API_PID=$!
-  for _ in $(seq 1 600); do
-    curl -sf -o /dev/null --max-time 2 "${BASE_URL}NYA.xml" && break
-    kill -0 "$API_PID" 2>/dev/null || e2e_fail "the data API did not start: $(tail -3 "$E2E_ART/data-api.log")"
-    sleep 0.2
-  done
-fi
+e2e_api_start
+BASE_URL=$E2E_API_URL/
 
 GAP=0.8
 GAME=SLN200410270

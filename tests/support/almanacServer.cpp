@@ -1,5 +1,6 @@
 #include "almanacServer.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -37,7 +38,9 @@ int runQuiet(std::vector<std::string> args, const std::string& output = "") {
   }
   if (child < 0) return -1;
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {}
+  // Only an interrupted wait is tried again: any other failure would never end.
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 }  // namespace

@@ -37,8 +37,7 @@ int runQuiet(std::vector<std::string> args, const std::string& output = "") {
   }
   if (child < 0) return -1;
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-  }
+  while (waitpid(child, &status, 0) < 0) {}
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 }  // namespace
@@ -60,8 +59,8 @@ bool almanacServer::answers() const {
 bool almanacServer::start() {
   if (pid > 0 || answers()) return true;
   log = "/tmp/zephlin-almanac-" + std::to_string(portNumber) + "-" + std::to_string(getpid()) + ".log";
-  std::vector<std::string> args = {ZEPHLIN_DATA_TOOL, "serve", "--port", std::to_string(portNumber), "--cache",
-                                   ZEPHLIN_DATA_CACHE};
+  std::vector<std::string> args = {ZEPHLIN_DATA_TOOL,          "serve",   "--port",
+                                   std::to_string(portNumber), "--cache", ZEPHLIN_DATA_CACHE};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

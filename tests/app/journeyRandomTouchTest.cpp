@@ -18,6 +18,7 @@
 
 #include "AppHarness.h"
 #include "almanacServer.h"
+#include "loadingScreen.h"
 #include "mainMenu.h"
 #include "ofGLES.h"
 #include "ofUtils.h"
@@ -102,12 +103,19 @@ class Journey {
     return !controller->isShowingMainMenu() && !controller->getViewChanged(false) &&
            !controller->getSubViewChanged(false) && loaded(controller->getCurView());
   }
-  // Waits for the requested view to load and show; false (with the reason) when it does not within the limit.
+  // Waits for the requested view to load and show; false (with the reason) when it does not within the limit or
+  // its load failed (the loading view refreshes the error page's flag on its first update).
   ::testing::AssertionResult waitShown(const std::string& what) {
-    if (h.framesUntil([&] { return settled(); }, 3000)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << " did not load and show (view " << controller->getCurView()
-                                         << ", team " << controller->getTeamID() << ", year " << controller->getYear()
-                                         << ", game " << controller->getGameID() << ")";
+    int waited = 0;
+    if (h.framesUntil([&] { return settled() || (++waited > 2 && loadingScreen::getInstance()->isShowingError()); },
+                      3000) &&
+        settled())
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << " did not load and show"
+                                         << (loadingScreen::getInstance()->isShowingError() ? ": its load failed" : "")
+                                         << " (view " << controller->getCurView() << ", team "
+                                         << controller->getTeamID() << ", year " << controller->getYear() << ", game "
+                                         << controller->getGameID() << ")";
   }
 
   // Arrives at a stop the way a user would have: through the levels above it, each loaded in turn, starting
@@ -412,9 +420,9 @@ TEST(JourneyRandomTouches, EveryScreenKeepsDrawingAndMemoryLevelsOff) {
   // not every round above the one before it by more than allocator noise.
   EXPECT_LT(rss.back(), rss.front() + 96.0)
       << "resident memory grew from " << rss.front() << " to " << rss.back() << " MiB";
-  bool everRoundGrew = true;
-  for (size_t i = 1; i < rss.size(); ++i) everRoundGrew = everRoundGrew && rss[i] > rss[i - 1] + 4.0;
-  EXPECT_FALSE(everRoundGrew) << "resident memory grew by more than 4 MiB in every round";
+  bool everyRoundGrew = true;
+  for (size_t i = 1; i < rss.size(); ++i) everyRoundGrew = everyRoundGrew && rss[i] > rss[i - 1] + 4.0;
+  EXPECT_FALSE(everyRoundGrew) << "resident memory grew by more than 4 MiB in every round";
   std::printf("  touches led to the teams %d times, the seasons %d, the games %d, a single game %d\n", touchedInto[0],
               touchedInto[1], touchedInto[2], touchedInto[3]);
   EXPECT_GT(j.menuOpenings, 0);

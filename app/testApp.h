@@ -37,6 +37,8 @@ class testApp : public ofxWebOSApp {
 
   bool isInitialized() const { return initialized; }
   const std::vector<baseView*>& getViews() const { return views; }
+  mainMenu& getMainMenu() { return menu; }
+  const showMainMenuButton& getMenuButton() const { return menuButton; }
   // Lets a test watch what reaches a view; the application never deletes views, nor this one.
   void replaceViewForTesting(int id, baseView* view) { views.at(id) = view; }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "ofAppRunner.h"
@@ -52,6 +53,31 @@ void pushButton(Uint8 type, int x, int y, int which, int button) {
   e.button.y = static_cast<Uint16>(y);
   SDL_PushEvent(&e);
 }
+// The shipped data folder seen through links, with a working folder xml/ of this process's own: downloads
+// land there, so test programs that load from the data API can run side by side. Removed at exit (the links,
+// never what they point to).
+std::string privateDataFolder() {
+  namespace fs = std::filesystem;
+  const fs::path shipped = fs::path(ZEPHLIN_SOURCE_DIR) / "bin/data";
+  std::string pattern = (fs::temp_directory_path() / "zephlin-app-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return shipped.string() + "/";
+  static const fs::path root = pattern;
+  std::error_code ec;
+  fs::create_directory(root / "xml", ec);
+  for (const fs::directory_entry& e : fs::directory_iterator(shipped, ec))
+    if (e.path().filename() != "xml") fs::create_directory_symlink(e.path(), root / e.path().filename(), ec);
+  for (const fs::directory_entry& e : fs::directory_iterator(shipped / "xml", ec)) {
+    if (e.is_directory())
+      fs::create_directory_symlink(e.path(), root / "xml" / e.path().filename(), ec);
+    else
+      fs::create_symlink(e.path(), root / "xml" / e.path().filename(), ec);
+  }
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  });
+  return root.string() + "/";
+}
 }  // namespace
 
 std::string projectRoot() { return ZEPHLIN_SOURCE_DIR; }
@@ -65,7 +91,7 @@ std::string artifactsDir() {
 AppHarness& AppHarness::start(ofBaseApp* app, bool realTime) {
   if (gHarness) throw std::logic_error("AppHarness::start called twice in one process");
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  ofSetDataPathRoot(projectRoot() + "/bin/data/");
+  ofSetDataPathRoot(privateDataFolder());
   ofSetClockSource(clockMicros);
   ofxWebOSWindowState& state = ofxWebOSWindow();
   state.swapBuffers = captureAndSwap;

@@ -13,8 +13,8 @@ class viewMenu;
 
 class AppHarness {
  public:
-  // Opens the 1024x768 window, runs from the given data folder (bin/data by default) and starts the app
-  // (its setup and first update). The harness owns the app. Pacing sleeps are skipped unless realTime.
+  // Opens the 1024x768 window and starts the app (its setup and first update) in a data folder of the
+  // process's own that links to everything bin/data holds but keeps its downloads to itself. The harness owns the app. Pacing sleeps are skipped unless realTime.
   static AppHarness& start(ofBaseApp* app = nullptr, bool realTime = false);
   static AppHarness& get();
 

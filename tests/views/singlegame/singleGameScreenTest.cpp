@@ -46,11 +46,13 @@ struct SingleGameScreen : ::testing::Test {
 
   static void SetUpTestSuite() {
     if (h) return;
-    static almanacServer api(almanacServer::compiledPort());
+    // The single-game tests' own port: the program's one stays free for the end-to-end tests.
+    static almanacServer api(8657);
     if (!api.start()) {
       apiError = api.error();
       return;
     }
+    api.pointLoaders();
     h = &AppHarness::start();
     h->frames(2);
   }

@@ -1,8 +1,9 @@
 // Runs the real program headless and reports the main thread's CPU time per frame and the peak memory.
-// frameBench [frames] [--csv FILE] [--scenario NAME]; scenarios drive the screens with touches. The game screen's
-// scenarios load Boston 2004 from the data API, which they start on port 8652; --game-loads times the way from
-// the request of a season to its first drawn frame against a bare curl fetch of the same document, and the
-// standings lookup of every game of the season.
+// frameBench [frames] [--csv FILE] [--frames-csv FILE] [--warm-frames N] [--scenario NAME] [--port N]; scenarios
+// drive the screens with touches, after an unmeasured warm-up pass (360 frames). The season and game screens'
+// scenarios load from the data API, which they start on port 8652 unless --port says otherwise; --game-loads
+// times the way from the request of a season to its first drawn frame against a bare curl fetch of the same
+// document, and the standings lookup of every game of the season. --frames-csv writes each measured frame's cost.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -30,8 +31,8 @@
 #include "zephlinController.h"
 
 namespace {
-// The game tests' own port: the benchmark runs beside the program's data API without taking it over.
-almanacServer gameApi(8652);
+// The game tests' own port by default: the benchmark runs beside the program's data API without taking it over.
+almanacServer* gameApi = nullptr;
 double threadCpuMillis() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -105,7 +106,7 @@ bool openSeasons(AppHarness& h, int subView) {
   h.frames(1);
   if (!h.framesUntil([&] { return screen->getLoaded(); }, 3000)) {
     std::fprintf(stderr, "frameBench: the seasons of %s did not load from %s\n", kSeasonClub,
-                 gameApi.baseURL().c_str());
+                 gameApi->baseURL().c_str());
     return false;
   }
   c->setSubView(subView);
@@ -170,7 +171,6 @@ void gameBubbleDragged(AppHarness& h, int f) {
 // The timeline scrubbed from the first game to the last and back, 5 px a frame, over the standings list, whose
 // lookups follow every game.
 void gameTimelineScrubbed(AppHarness& h, int f) {
-  if (f == 0) zephlinController::getInstance()->setSubView(2);
   const int phase = f % 360;
   const int x = phase < 180 ? 82 + 5 * phase : 82 + 5 * (360 - phase);
   if (phase == 1)
@@ -194,7 +194,17 @@ std::map<std::string, Scenario>& scenarios() {
       {"season-list-scrub", seasonTimelineScrubbed},
       {"bubbles", gameBubblesFall},
       {"bubble-drag", gameBubbleDragged},
-      {"scrub", gameTimelineScrubbed},
+      {"scrub",
+       [](AppHarness& h, int f) {
+         if (f == 0) zephlinController::getInstance()->setSubView(2);
+         gameTimelineScrubbed(h, f);
+       }},
+      // The game cards following the timeline as it is scrubbed across the season.
+      {"game-cards-scrub",
+       [](AppHarness& h, int f) {
+         if (f == 0) zephlinController::getInstance()->setSubView(0);
+         gameTimelineScrubbed(h, f);
+       }},
   };
   return all;
 }
@@ -211,7 +221,7 @@ double wallMillis() {
 int gameLoads(AppHarness& h, int runs) {
   std::vector<double> screen, bare;
   // The server builds a document on its first request and keeps it: both sides are timed against a warm server.
-  const std::string cmd = "curl -sf -o /dev/null " + gameApi.baseURL() + "BOS2004.xml";
+  const std::string cmd = "curl -sf -o /dev/null " + gameApi->baseURL() + "BOS2004.xml";
   if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
   for (int r = 0; r < runs; ++r) {
     zephlinController::getInstance()->goBackToView(0);
@@ -262,13 +272,20 @@ int gameLoads(AppHarness& h, int runs) {
 
 int main(int argc, char** argv) {
   int frames = 600;
-  std::string csv, scenario = "idle";
+  std::string csv, scenario = "idle", perFrame;
   bool loads = false;
+  int port = 8652, warmFrames = 360;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--game-loads"))
+    if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
+      port = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--game-loads"))
       loads = true;
     else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc)
       csv = argv[++i];
+    else if (!std::strcmp(argv[i], "--warm-frames") && i + 1 < argc)
+      warmFrames = std::max(0, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--frames-csv") && i + 1 < argc)
+      perFrame = argv[++i];
     else if (!std::strcmp(argv[i], "--scenario") && i + 1 < argc)
       scenario = argv[++i];
     else
@@ -281,13 +298,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
+  static almanacServer server(port);
+  gameApi = &server;
   AppHarness& h = AppHarness::start();
   h.setCapture(false);
   std::fprintf(stderr, "frameBench: warming up (start-up and first load)...\n");
   h.frames(120);
-  const bool game = loads || scenario == "bubbles" || scenario == "bubble-drag" || scenario == "scrub";
+  const bool game = loads || scenario == "bubbles" || scenario == "bubble-drag" || scenario == "scrub" ||
+                    scenario == "game-cards-scrub";
   auto prepare = preparations().find(scenario);
-  almanacServer& api = gameApi;
+  almanacServer& api = *gameApi;
   if (prepare != preparations().end()) {
     std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", api.port());
     if (!api.start()) {
@@ -316,13 +336,26 @@ int main(int argc, char** argv) {
     }
     h.frames(60);
   }
+  // One unmeasured pass of the longest input cycle (the game timeline's 360 frames): what is done once per run,
+  // such as the software rasteriser compiling a state it meets for the first time, stays out of the figures.
+  for (int f = 0; f < warmFrames; ++f) {
+    found->second(h, f);
+    h.frames(1);
+  }
   std::vector<double> cost;
   cost.reserve(frames);
-  for (int f = 0; f < frames; ++f) {
+  for (int f = warmFrames; f < warmFrames + frames; ++f) {
     found->second(h, f);
     double t0 = threadCpuMillis();
     h.frames(1);
     cost.push_back(threadCpuMillis() - t0);
+  }
+  if (!perFrame.empty()) {
+    if (std::FILE* out = std::fopen(perFrame.c_str(), "w")) {
+      std::fprintf(out, "frame,cpu_ms\n");
+      for (size_t f = 0; f < cost.size(); ++f) std::fprintf(out, "%zu,%.3f\n", f, cost[f]);
+      std::fclose(out);
+    }
   }
   double mean = 0;
   for (double c : cost) mean += c;

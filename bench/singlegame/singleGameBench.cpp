@@ -1,21 +1,25 @@
 // The single-game screen headless against the real data API: main-thread CPU time per frame while the replay
 // runs, while the wheel turns and with a 19-inning game in the four modes; and the wall time from asking for a
 // game to the first frame drawn with it, next to a bare curl fetch of the same document.
-// singleGameBench [frames]
+// singleGameBench [frames] [--port N] [--warm-frames N] [--no-loads] [--soak-seconds S [--sample-seconds K]
+// [--csv FILE]]
+// --soak-seconds replays the 19-inning game for S seconds of wall time instead, sampling the resident set.
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "AppHarness.h"
-#include "baseURL.h"
 #include "almanacServer.h"
 #include "gameCircleVis.h"
 #include "singleGame.h"
@@ -64,16 +68,100 @@ void report(const char* name, const std::vector<double>& cost) {
               percentile(cost, 0.95), percentile(cost, 0.99));
 }
 
+// Frames of warm-up before each measurement, the input already running: one-off costs (the software
+// rasteriser compiling a state it meets for the first time) stay out of the figures.
+int warmFrames = 120;
+
 void measure(const char* name, int frames, const std::function<void(int)>& input) {
+  for (int f = 0; f < warmFrames; ++f) {
+    input(f);
+    h->frames(1);
+  }
   std::vector<double> cost;
   cost.reserve(frames);
-  for (int f = 0; f < frames; ++f) {
+  for (int f = warmFrames; f < warmFrames + frames; ++f) {
     input(f);
     const double t0 = threadCpuMillis();
     h->frames(1);
     cost.push_back(threadCpuMillis() - t0);
   }
   report(name, cost);
+}
+
+long residentKiB() {
+  long pages = 0, resident = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Least-squares slope of the samples, in KiB per minute.
+double slopePerMinute(const std::vector<std::pair<double, long>>& samples) {
+  if (samples.size() < 2) return 0;
+  double mt = 0, mr = 0;
+  for (const auto& s : samples) mt += s.first, mr += static_cast<double>(s.second);
+  mt /= samples.size();
+  mr /= samples.size();
+  double num = 0, den = 0;
+  for (const auto& s : samples) {
+    num += (s.first - mt) * (static_cast<double>(s.second) - mr);
+    den += (s.first - mt) * (s.first - mt);
+  }
+  return den > 0 ? num / den * 60 : 0;
+}
+
+// The replay of the 19-inning game played over and over for the given wall time, one event every few frames
+// on a fake clock; the resident set is sampled every sampleSeconds. The first tenth (at least one sample
+// period) is warm-up and stays out of the slope.
+int soak(double seconds, double sampleSeconds, const std::string& csv) {
+  if (!open("BOS", 1992, "CLE199204110")) {
+    std::fprintf(stderr, "singleGameBench: the 19-inning game did not load\n");
+    return 1;
+  }
+  singleGameViewReplay* replay = screen()->getReplayView();
+  float fake = 0;
+  replay->setClockForTesting([&] { return fake; });
+  subView(2);
+  const double start = wallMillis();
+  double nextSample = 0;
+  long peak = 0, frames = 0, steps = 0;
+  int lastEvent = singleGameData::getInstance()->getCurReplayEvent();
+  std::vector<std::pair<double, long>> samples;
+  std::FILE* out = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
+  if (out) std::fprintf(out, "seconds,rss_kib,steps\n");
+  for (;;) {
+    const double t = (wallMillis() - start) / 1000;
+    if (t >= nextSample) {
+      const long rss = residentKiB();
+      peak = std::max(peak, rss);
+      samples.push_back({t, rss});
+      if (out) std::fprintf(out, "%.1f,%ld,%ld\n", t, rss, steps), std::fflush(out);
+      if (samples.size() % 12 == 1)
+        std::fprintf(stderr, "singleGameBench: soak %.0f of %.0f s, resident %.1f MiB, %ld events replayed\n", t,
+                     seconds, rss / 1024.0, steps);
+      nextSample += sampleSeconds;
+    }
+    if (t >= seconds) break;
+    if (!replay->getPlayButton().isPlaying()) h->tap(75, 359);
+    fake += 2001.0f / 4;
+    h->frames(1);
+    ++frames;
+    const int cur = singleGameData::getInstance()->getCurReplayEvent();
+    if (cur != lastEvent) ++steps, lastEvent = cur;
+  }
+  if (out) std::fclose(out);
+  replay->setClockForTesting(nullptr);
+  const double warmUp = std::max(sampleSeconds, seconds / 10);
+  std::vector<std::pair<double, long>> settled;
+  for (const auto& s : samples)
+    if (s.first >= warmUp) settled.push_back(s);
+  const long first = settled.empty() ? 0 : settled.front().second, last = samples.empty() ? 0 : samples.back().second;
+  std::printf("%-26s %9s %9s %9s %9s %9s %12s\n", "soak (resident set)", "seconds", "frames", "events", "after wu",
+              "peak", "KiB/min");
+  std::printf("%-26s %9.0f %9ld %9ld %8.1fM %8.1fM %12.1f\n", "replay/19-innings", seconds, frames, steps,
+              first / 1024.0, peak / 1024.0, slopePerMinute(settled));
+  std::printf("resident at the end %.1f MiB, %zu samples\n", last / 1024.0, samples.size());
+  return 0;
 }
 
 // Holds a finger on the circle in modes 0 to 2 (the selected event's text) or on a name (modes 1 and 2).
@@ -86,15 +174,48 @@ void hold(int x, int y, int frames, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
-  static almanacServer api(almanacServer::compiledPort());
+  int frames = 600, port = almanacServer::compiledPort();
+  double soakSeconds = 0, sampleSeconds = 5;
+  bool loads = true;
+  std::string csv;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
+      port = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--warm-frames") && i + 1 < argc)
+      warmFrames = std::max(0, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--no-loads"))
+      loads = false;
+    else if (!std::strcmp(argv[i], "--soak-seconds") && i + 1 < argc)
+      soakSeconds = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--sample-seconds") && i + 1 < argc)
+      sampleSeconds = std::max(0.5, std::atof(argv[++i]));
+    else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc)
+      csv = argv[++i];
+    else if (argv[i][0] != '-')
+      frames = std::atoi(argv[i]);
+    else {
+      std::fprintf(stderr,
+                   "singleGameBench: unknown option %s; usage: singleGameBench [frames] [--port N] [--warm-frames N] "
+                   "[--no-loads] "
+                   "[--soak-seconds S [--sample-seconds K] [--csv FILE]]\n",
+                   argv[i]);
+      return 2;
+    }
+  }
+  static almanacServer api(port);
   if (!api.start()) {
     std::fprintf(stderr, "singleGameBench: %s\n", api.error().c_str());
     return 1;
   }
+  api.pointLoaders();
   h = &AppHarness::start();
   h->setCapture(false);
   h->frames(30);
+  if (soakSeconds > 0) {
+    const int rc = soak(soakSeconds, sampleSeconds, csv);
+    std::fflush(stdout);
+    std::_Exit(rc);
+  }
   std::fprintf(stderr, "singleGameBench: the last game of the 2004 World Series...\n");
   if (!open("BOS", 2004, "SLN200410270")) return 1;
   std::printf("%-26s %6s %9s %9s %9s %9s\n", "measured (CPU ms/frame)", "runs", "mean", "median", "p95", "p99");
@@ -131,11 +252,35 @@ int main(int argc, char** argv) {
   if (!open("BOS", 1992, "CLE199204110")) return 1;
   measure("frame/19-innings-all", frames, [](int) {});
   hold(512 + 200, 359, frames, "frame/19-innings-touched");
+  // A finger carried round the ring, 6 degrees a frame: the selected event and its text change every frame.
+  measure("frame/19-innings-turning", frames, [](int f) {
+    const float a = 6.0f * f * static_cast<float>(M_PI) / 180;
+    const int x = static_cast<int>(512 + 200 * std::sin(a)), y = static_cast<int>(359 - 200 * std::cos(a));
+    if (f == 0)
+      h->press(x, y);
+    else
+      h->move(x, y);
+  });
+  h->release(512, 159);
+  h->frames(2);
   subView(1);
   hold(755, 257, frames, "frame/19-innings-batter");
   hold(855, 257, frames, "frame/19-innings-pitcher");
   subView(2);
   measure("frame/19-innings-replay", frames, [](int) {});
+  {
+    float fake = 0;
+    replay->setClockForTesting([&] { return fake; });
+    measure("frame/19-innings-playing", frames, [&](int) {
+      fake += 2001.0f / 30;
+      if (!replay->getPlayButton().isPlaying()) h->tap(75, 359);
+    });
+    replay->setClockForTesting(nullptr);
+  }
+  if (!loads) {
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
 
   // From the request to the first frame drawn with the game, against a bare fetch of the same document.
   std::vector<double> shown, fetched;
@@ -150,7 +295,7 @@ int main(int argc, char** argv) {
     h->frames(1);  // the frame that draws it
     shown.push_back(wallMillis() - t0);
     const double t1 = wallMillis();
-    const std::string curl = "curl -s -o /dev/null '" + BASE_URL + "SLN200410270.xml'";
+    const std::string curl = "curl -s -o /dev/null '" + api.baseURL() + "SLN200410270.xml'";
     if (std::system(curl.c_str()) != 0) std::fprintf(stderr, "singleGameBench: the bare fetch failed\n");
     fetched.push_back(wallMillis() - t1);
   }

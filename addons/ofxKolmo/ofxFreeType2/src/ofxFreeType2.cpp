@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -147,20 +148,20 @@ ofTTCharacter outlineOf(const FT_Outline& outline) {
   return character;
 }
 
-// Copies the rendered coverage into the top-left corner of a luminance-alpha texel buffer.
-void fillTexels(const FT_Bitmap& bitmap, bool mono, int texW, int texH, std::vector<unsigned char>& texels) {
-  texels.assign(static_cast<size_t>(texW) * texH * 2, 0);
-  for (size_t i = 0; i < texels.size(); i += 2) texels[i] = 255;
-  if (!bitmap.buffer) return;
-  const int rows = std::min(static_cast<int>(bitmap.rows), texH);
-  const int cols = std::min(static_cast<int>(bitmap.width), texW);
+// The rendered coverage as bitmapWidth x bitmapHeight alpha bytes, the part of the bitmap outside that box cut.
+std::vector<unsigned char> coverageOf(const FT_Bitmap& bitmap, bool mono, int w, int h) {
+  std::vector<unsigned char> alpha(static_cast<size_t>(w) * h, 0);
+  if (!bitmap.buffer) return alpha;
+  const int rows = std::min(static_cast<int>(bitmap.rows), h);
+  const int cols = std::min(static_cast<int>(bitmap.width), w);
   const int pitch = std::abs(bitmap.pitch);
   for (int j = 0; j < rows; ++j) {
     const int sourceRow = bitmap.pitch >= 0 ? j : static_cast<int>(bitmap.rows) - 1 - j;
     const unsigned char* row = bitmap.buffer + static_cast<size_t>(sourceRow) * pitch;
-    unsigned char* alpha = &texels[static_cast<size_t>(j) * texW * 2 + 1];
-    for (int k = 0; k < cols; ++k) alpha[2 * k] = mono ? ((row[k >> 3] & (0x80 >> (k & 7))) ? 255 : 0) : row[k];
+    unsigned char* out = &alpha[static_cast<size_t>(j) * w];
+    for (int k = 0; k < cols; ++k) out[k] = mono ? ((row[k >> 3] & (0x80 >> (k & 7))) ? 255 : 0) : row[k];
   }
+  return alpha;
 }
 }  // namespace
 
@@ -170,7 +171,7 @@ ofxFreeType2::ofxFreeType2()
       antialiased(true),
       characterCount(0),
       glyphs(nullptr),
-      textureNames(nullptr),
+      atlasTexture(0),
       resolution(0),
       fontSize(0),
       lineHeight(0),
@@ -182,13 +183,73 @@ ofxFreeType2::~ofxFreeType2() {
 }
 
 void ofxFreeType2::releaseGlyphs() {
-  if (textureNames) {
-    for (int i = 0; i < characterCount; ++i) glDeleteTextures(1, &textureNames[i]);
-  }
+  if (atlasTexture) glDeleteTextures(1, &atlasTexture);
+  atlasTexture = 0;
   delete[] glyphs;
-  delete[] textureNames;
   glyphs = nullptr;
-  textureNames = nullptr;
+  cells.clear();
+}
+
+bool ofxFreeType2::buildAtlas(const std::vector<std::vector<unsigned char>>& coverage) {
+  // Shelves of glyphs, each glyph with an empty texel on every side: linear filtering at a glyph's edge then
+  // blends with nothing, as it did with a texture of its own.
+  long area = 0;
+  int widest = 0;
+  for (int i = 0; i < characterCount; ++i) {
+    const int w = static_cast<int>(glyphs[i].bitmapWidth), h = static_cast<int>(glyphs[i].bitmapHeight);
+    area += static_cast<long>(w + 1) * (h + 1);
+    widest = std::max(widest, w);
+  }
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (maxSize <= 0) maxSize = 2048;
+  int atlasW = std::max(ofNextPow2(widest + 2), ofNextPow2(static_cast<int>(std::sqrt(static_cast<double>(area))) + 1));
+  std::vector<int> xs(characterCount), ys(characterCount);
+  int atlasH = 0;
+  for (;;) {
+    int x = 1, y = 1, shelf = 0;
+    for (int i = 0; i < characterCount; ++i) {
+      const int w = static_cast<int>(glyphs[i].bitmapWidth), h = static_cast<int>(glyphs[i].bitmapHeight);
+      if (x + w + 1 > atlasW) {
+        x = 1;
+        y += shelf + 1;
+        shelf = 0;
+      }
+      xs[i] = x;
+      ys[i] = y;
+      x += w + 1;
+      shelf = std::max(shelf, h);
+    }
+    atlasH = ofNextPow2(y + shelf + 1);
+    if (atlasH <= atlasW || atlasW >= maxSize) break;
+    atlasW *= 2;
+  }
+  if (atlasW > maxSize || atlasH > maxSize) return false;
+
+  std::vector<unsigned char> texels(static_cast<size_t>(atlasW) * atlasH * 2, 0);
+  for (size_t t = 0; t < texels.size(); t += 2) texels[t] = 255;
+  cells.assign(characterCount, atlasCell{0, 0, 0, 0});
+  for (int i = 0; i < characterCount; ++i) {
+    const int w = static_cast<int>(glyphs[i].bitmapWidth), h = static_cast<int>(glyphs[i].bitmapHeight);
+    for (int j = 0; j < h; ++j)
+      for (int k = 0; k < w; ++k)
+        texels[(static_cast<size_t>(ys[i] + j) * atlasW + xs[i] + k) * 2 + 1] =
+            coverage[i][static_cast<size_t>(j) * w + k];
+    // Powers of two: the coordinates are exact, so each pixel samples its texel's centre as before.
+    cells[i] = atlasCell{static_cast<float>(xs[i]) / atlasW, static_cast<float>(ys[i]) / atlasH,
+                         static_cast<float>(xs[i] + w) / atlasW, static_cast<float>(ys[i] + h) / atlasH};
+  }
+  const GLint filter = antialiased ? GL_LINEAR : GL_NEAREST;
+  glGenTextures(1, &atlasTexture);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, atlasW, atlasH, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+               texels.data());
+  return true;
 }
 
 void ofxFreeType2::loadFont(std::string path, int size) { loadFont(path, size, true, false, false); }
@@ -230,14 +291,11 @@ void ofxFreeType2::loadFont(std::string path, int size, bool antialiased_, bool 
 
   characterCount = fullCharacterSet ? 225 : 97;
   glyphs = new glyphInfo[characterCount];
-  textureNames = new unsigned int[characterCount];
-  glGenTextures(characterCount, textureNames);
+  std::vector<std::vector<unsigned char>> coverage(characterCount);
   if (makeContours) charOutlines.assign(characterCount, ofTTCharacter());
 
   const FT_Int32 flags =
       antialiased ? (FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) : (FT_LOAD_RENDER | FT_LOAD_MONOCHROME);
-  const GLint filter = antialiased ? GL_LINEAR : GL_NEAREST;
-  std::vector<unsigned char> texels;
   for (int i = 0; i < characterCount; ++i) {
     const FT_ULong code = static_cast<FT_ULong>(FIRST_CODE + i);
     // The outline is taken hinted as the bitmap is, before rendering replaces the slot's image.
@@ -277,17 +335,17 @@ void ofxFreeType2::loadFont(std::string path, int size, bool antialiased_, bool 
     g.texRight = g.bitmapWidth / texW;
     g.texBottom = g.bitmapHeight / texH;
 
-    fillTexels(*bitmap, !antialiased, texW, texH, texels);
+    coverage[i] = coverageOf(*bitmap, !antialiased, std::max(0, static_cast<int>(g.bitmapWidth)),
+                             std::max(0, static_cast<int>(g.bitmapHeight)));
     if (copy) FT_Done_Glyph(copy);
-    glBindTexture(GL_TEXTURE_2D, textureNames[i]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, texW, texH, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                 texels.data());
   }
   FT_Done_Face(face);
   FT_Done_FreeType(library);
+  if (!buildAtlas(coverage)) {
+    ofLog(OF_LOG_ERROR, "Freetype Error: Couldn't fit the glyphs into one texture; load the font at a smaller size.");
+    releaseGlyphs();
+    return;
+  }
   loaded = true;
 }
 
@@ -320,11 +378,9 @@ void ofxFreeType2::drawString(std::string text, int x, int y) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_TEXTURE_2D);
   ofFill();
-  // The arrays stay enabled for the whole string; each glyph is then one bind and one draw.
-  glNormal3f(0, 0, 1);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
+  quadVertices.clear();
+  quadCoords.clear();
   float penX = static_cast<float>(x);
   float penY = static_cast<float>(y + getMaxCharHeight(text, true));
   const bool single = text.size() == 1;
@@ -339,11 +395,21 @@ void ofxFreeType2::drawString(std::string text, int x, int y) {
     const int index = glyphIndex(c);
     const glyphInfo& g = glyphs[index >= 0 ? index : SPACE_INDEX];
     if (!lineStart || single) penX += g.leftExtent;
-    if (index >= 0) drawGlyphAt(index, penX, penY);
+    if (index >= 0) addGlyphQuad(index, penX, penY);
     penX += g.advance - g.leftExtent;
     lineStart = false;
   }
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  // The whole string at once: triangles are blended in the order given, so overlapping glyphs look as before.
+  glNormal3f(0, 0, 1);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (!quadVertices.empty() && glIsTexture(atlasTexture)) {
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glVertexPointer(2, GL_FLOAT, 0, quadVertices.data());
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, quadCoords.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadVertices.size() / 2));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
 
   glDisable(GL_TEXTURE_2D);
   if (!blendWasOn) glDisable(GL_BLEND);
@@ -352,15 +418,16 @@ void ofxFreeType2::drawString(std::string text, int x, int y) {
 
 void ofxFreeType2::drawChar(int index) {
   if (!loaded || index < 0 || index >= characterCount) return;
-  if (!glIsTexture(textureNames[index])) return;
+  if (!glIsTexture(atlasTexture)) return;
   const glyphInfo& g = glyphs[index];
+  const atlasCell& c = cells[index];
   const GLfloat W = static_cast<GLfloat>(static_cast<int>(g.bitmapWidth));
   const GLfloat H = static_cast<GLfloat>(static_cast<int>(g.bitmapHeight));
   const GLfloat vertices[8] = {0, 0, 0, H, W, H, W, 0};
-  const GLfloat coords[8] = {0, 0, 0, g.texBottom, g.texRight, g.texBottom, g.texRight, 0};
+  const GLfloat coords[8] = {c.left, c.top, c.left, c.bottom, c.right, c.bottom, c.right, c.top};
   ofPushMatrix();
   ofTranslate(0, -g.topExtent);
-  glBindTexture(GL_TEXTURE_2D, textureNames[index]);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture);
   glNormal3f(0, 0, 1);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(2, GL_FLOAT, 0, vertices);
@@ -371,18 +438,17 @@ void ofxFreeType2::drawChar(int index) {
   ofPopMatrix();
 }
 
-void ofxFreeType2::drawGlyphAt(int index, float penX, float penY) {
-  if (!glIsTexture(textureNames[index])) return;
+void ofxFreeType2::addGlyphQuad(int index, float penX, float penY) {
   const glyphInfo& g = glyphs[index];
-  // The quad of drawChar, placed at the pen by its coordinates instead of by the matrix.
-  const GLfloat left = penX, top = penY - g.topExtent;
-  const GLfloat right = left + static_cast<int>(g.bitmapWidth), bottom = top + static_cast<int>(g.bitmapHeight);
-  const GLfloat vertices[8] = {left, top, left, bottom, right, bottom, right, top};
-  const GLfloat coords[8] = {0, 0, 0, g.texBottom, g.texRight, g.texBottom, g.texRight, 0};
-  glBindTexture(GL_TEXTURE_2D, textureNames[index]);
-  glVertexPointer(2, GL_FLOAT, 0, vertices);
-  glTexCoordPointer(2, GL_FLOAT, 0, coords);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  const int w = static_cast<int>(g.bitmapWidth), h = static_cast<int>(g.bitmapHeight);
+  if (w <= 0 || h <= 0) return;  // a blank glyph covers nothing
+  const atlasCell& c = cells[index];
+  // drawChar's quad, placed at the pen by its coordinates instead of by the matrix; split as its fan was.
+  const float left = penX, top = penY - g.topExtent, right = left + w, bottom = top + h;
+  quadVertices.insert(quadVertices.end(),
+                      {left, top, left, bottom, right, bottom, left, top, right, bottom, right, top});
+  quadCoords.insert(quadCoords.end(), {c.left, c.top, c.left, c.bottom, c.right, c.bottom, c.left, c.top, c.right,
+                                       c.bottom, c.right, c.top});
 }
 
 int ofxFreeType2::getMaxCharHeight(std::string text, bool topOnly) {

@@ -1,5 +1,5 @@
-// One font face at one pixel size: glyphs rasterised once into GL textures, then drawn, measured, wrapped and
-// aligned in rectangles. Bytes without a glyph draw nothing and advance like a space.
+// One font face at one pixel size: glyphs rasterised once into one GL texture, then drawn (a string in one draw
+// call), measured, wrapped and aligned in rectangles. Bytes without a glyph draw nothing and advance like a space.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ struct glyphInfo {
   float advance;
   float bitmapWidth;
   float bitmapHeight;
+  // As a texture of the glyph's own would have them; drawing reads the glyph's cell in the atlas.
   float texRight;
   float texBottom;
 };
@@ -59,7 +60,13 @@ class ofxFreeType2 {
   bool antialiased;
   int characterCount;
   glyphInfo* glyphs;
-  unsigned int* textureNames;
+  // Every glyph in one texture, so that a string is one bind and one draw.
+  unsigned int atlasTexture;
+  // A glyph's texture coordinates in the atlas.
+  struct atlasCell {
+    float left, top, right, bottom;
+  };
+  std::vector<atlasCell> cells;
   int resolution;
   int fontSize;
   int lineHeight;
@@ -71,6 +78,11 @@ class ofxFreeType2 {
   // Advance of a byte: its glyph's, or the space's for a byte without one.
   float advanceOf(unsigned char c) const;
   void releaseGlyphs();
-  // drawChar's quad at the pen, with the client arrays already enabled by drawString.
-  void drawGlyphAt(int index, float penX, float penY);
+  // Packs the glyphs' coverage into the atlas and uploads it; false when it would exceed the GL's texture size.
+  bool buildAtlas(const std::vector<std::vector<unsigned char>>& coverage);
+  // Appends drawChar's quad at the pen, as two triangles, to the string's arrays.
+  void addGlyphQuad(int index, float penX, float penY);
+  // Reused from string to string: drawing allocates nothing once the longest string has been seen.
+  std::vector<float> quadVertices;
+  std::vector<float> quadCoords;
 };

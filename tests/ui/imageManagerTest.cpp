@@ -210,6 +210,8 @@ TEST(imageManager, DecodedPixelsAreKeptOnlyWhenAskedAndFailuresNever) {
   EXPECT_EQ(kept->width, 96);
   EXPECT_EQ(kept->pixels.size(), 96u * 96u * 4u);
   EXPECT_EQ(kept->pixels, once->pixels);
+  // Waits for the helper's failed decode ahead, so that its log line falls before the capture below.
+  EXPECT_FALSE(cache->get("images/late.png", true));
 
   // Gone from the disk: the kept one is still served, the other is read again and fails.
   std::remove((root + "images/a.png").c_str());
@@ -222,7 +224,6 @@ TEST(imageManager, DecodedPixelsAreKeptOnlyWhenAskedAndFailuresNever) {
     EXPECT_EQ(log.errors[0], "Couldn't load image from " + root + "images/b.png");
   }
   // A file that failed, even ahead, is read again once it is there.
-  EXPECT_FALSE(cache->get("images/late.png", true));
   ASSERT_EQ(
       std::system(("cp '" + kData + "images/shared/whiteCircleShadowSmall.png' '" + root + "images/late.png'").c_str()),
       0);

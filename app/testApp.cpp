@@ -3,6 +3,7 @@
 #include "Tweenzor.h"
 #include "fontManager.h"
 #include "imageManager.h"
+#include "imagePixelCache.h"
 #include "loadingScreen.h"
 #include "ofMain.h"
 #include "selectAGame.h"
@@ -109,7 +110,7 @@ void testApp::draw() {
   if (!initialized) readyToInit = true;
 }
 
-void testApp::exit() {}
+void testApp::exit() { imagePixelCache::getInstance()->stopDecodingAhead(); }
 
 void testApp::deactivateViews() {
   for (baseView* view : views) view->deactivate();

@@ -76,6 +76,13 @@ void imagePixelCache::decodeAhead(const std::vector<std::string>& paths) {
   }
 }
 
+void imagePixelCache::stopDecodingAhead() {
+  std::unique_lock<std::mutex> lock(mutex);
+  for (const std::string& full : queue) entries.erase(full);
+  queue.clear();
+  finished.wait(lock, [&] { return !helperRunning; });
+}
+
 void imagePixelCache::work() {
   std::unique_lock<std::mutex> lock(mutex);
   while (!queue.empty()) {
@@ -91,4 +98,5 @@ void imagePixelCache::work() {
     finished.notify_all();
   }
   helperRunning = false;
+  finished.notify_all();
 }

@@ -26,6 +26,9 @@ class imagePixelCache {
   // Queues the files for the helper thread, in order; files already decoded or queued are skipped. A file
   // decoded ahead waits for its first get, which decides whether it is kept.
   void decodeAhead(const std::vector<std::string>& paths);
+  // Drops the files still queued and waits for the helper's current decode. The program calls it as it ends,
+  // before the image library is shut down under a helper thread still inside it.
+  void stopDecodingAhead();
 
  private:
   imagePixelCache() = default;
@@ -40,7 +43,7 @@ class imagePixelCache {
 
   static imagePixelCache* pimagePixelCache;
   std::mutex mutex;
-  std::condition_variable finished;
+  std::condition_variable finished;      // a decode is done, or the helper has stopped
   std::map<std::string, entry> entries;  // by full path
   std::vector<std::string> queue;
   bool helperRunning = false;

@@ -14,8 +14,9 @@ ofPtr<ofAppBaseWindow> gWindow;
 ofPtr<ofBaseApp> gApp;
 
 void exitHandler() {
-  FreeImage_DeInitialise();
+  // The app stops its threads first: the image library is shut down under none of them.
   ofNotifyExit();
+  FreeImage_DeInitialise();
 }
 }  // namespace
 

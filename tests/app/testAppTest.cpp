@@ -6,6 +6,7 @@
 
 #include "AppHarness.h"
 #include "baseView.h"
+#include "imageManager.h"
 #include "ofUtils.h"
 #include "testApp.h"
 #include "zephlinController.h"
@@ -169,6 +170,8 @@ TEST(testAppDeathTest, EscapeEndsWithStatusZero) {
       {
         AppHarness& h = AppHarness::start();
         h.frames(2);
+        // The helper thread is still decoding when the program ends: the exit must wait for it.
+        imageManager::decodeDeeperSetsAhead();
         h.key(27);
         h.frames(1);
         std::fprintf(stderr, "still running\n");

@@ -29,6 +29,16 @@ baseView* subViewScreen::currentSubView() {
   return subViews[id];
 }
 
+void subViewScreen::startLoadEarly() {
+  startLoad();
+  loadStartedEarly = true;
+}
+
+void subViewScreen::startLoadOnArrival(bool arriving) {
+  if (arriving && !loadStartedEarly) startLoad();
+  loadStartedEarly = false;
+}
+
 bool subViewScreen::updateLoad(bool dataLoaded, bool loadError) {
   if (backButton.getSelected(true)) {
     controller->previousView();

@@ -38,6 +38,14 @@ class subViewScreen : public baseView {
   // Sets the sub-view up and gives it the next view-menu icon; the order of the calls is the sub-view id.
   void addSubView(baseView* view, ofxKolmoImageTexture& icon);
 
+  // The screen's download. It starts once per arrival: a frame early when requested() can tell the view is
+  // arriving, else in activate().
+  virtual void startLoad() = 0;
+  void startLoadEarly();
+  // In activate(): starts the download unless startLoadEarly() already has for this arrival. A return that
+  // keeps the screen's data passes false, which only forgets an early start.
+  void startLoadOnArrival(bool arriving = true);
+
   // BACK steps back; until the data has loaded the loading screen shows its spinner or its error page.
   // True when the screen goes on with its own update.
   bool updateLoad(bool dataLoaded, bool loadError);
@@ -60,6 +68,7 @@ class subViewScreen : public baseView {
   }
 
   bool loaded = false;
+  bool loadStartedEarly = false;
   teamTitle title;
   selectButton backButton;
   viewMenu menu;

@@ -21,25 +21,24 @@ void selectAGame::setup() {
   addSubView(listView, images->images[imageManager::MENU_LIST_VIEW]);
 }
 
-void selectAGame::requested() {
-  if (controller->willGoBackwards()) return;
+void selectAGame::startLoad() {
   // The title takes the team before the pass starts writing it.
   title.setTeam(data->team);
   data->loadData();
-  loadStarted = true;
+}
+
+void selectAGame::requested() {
+  if (!controller->willGoBackwards()) startLoadEarly();
 }
 
 void selectAGame::activate() {
   // Stepping back from a game keeps the schedule, the cards and the selected game.
-  if (!controller->isGoingBackwards()) {
+  const bool arriving = !controller->isGoingBackwards();
+  startLoadOnArrival(arriving);
+  if (arriving) {
     loaded = false;
-    if (!loadStarted) {
-      title.setTeam(data->team);
-      data->loadData();
-    }
     cardsView->unInit();
   }
-  loadStarted = false;
   images->loadGamesViewImages();
 }
 

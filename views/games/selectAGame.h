@@ -25,12 +25,11 @@ class selectAGame : public subViewScreen {
   selectAGameViewList* getListView() { return listView; }
 
  private:
+  void startLoad() override;
   void touchWidgets(touchKind kind, ofTouchEventArgs& touch) override;
   // Opens the selected game, when the season has one.
   void openCurrentGame();
 
-  // requested() has started this arrival's download.
-  bool loadStarted = false;
   selectButton viewGameButton;
   selectAGameTimeline timeline;
   selectAGameViewCards* cardsView = nullptr;

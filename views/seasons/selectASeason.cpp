@@ -21,20 +21,20 @@ void selectASeason::setup() {
   addSubView(listView, images->images[imageManager::MENU_LIST_VIEW]);
 }
 
+void selectASeason::startLoad() { data->loadData(); }
+
 void selectASeason::requested() {
-  if (controller->willGoBackwards()) return;
-  data->loadData();
-  loadStarted = true;
+  if (!controller->willGoBackwards()) startLoadEarly();
 }
 
 void selectASeason::activate() {
   // Stepping back from the games keeps the seasons, the current season and the carousel.
-  if (!controller->isGoingBackwards()) {
+  const bool arriving = !controller->isGoingBackwards();
+  startLoadOnArrival(arriving);
+  if (arriving) {
     loaded = false;
-    if (!loadStarted) data->loadData();
     cardsView->unInit();
   }
-  loadStarted = false;
   images->loadSeasonViewImages();
 }
 

@@ -26,10 +26,9 @@ class selectASeason : public subViewScreen {
   selectButton& getViewButton() { return viewButton; }
 
  private:
+  void startLoad() override;
   void touchWidgets(touchKind kind, ofTouchEventArgs& touch) override;
 
-  // requested() has started this arrival's download.
-  bool loadStarted = false;
   selectButton viewButton;
   selectASeasonTimeline timeline;
   selectASeasonViewCards* cardsView = nullptr;

@@ -25,17 +25,15 @@ void singleGame::setup() {
   circle->setup();
 }
 
-void singleGame::requested() {
-  data->loadData();
-  loadStarted = true;
-}
+void singleGame::startLoad() { data->loadData(); }
+
+void singleGame::requested() { startLoadEarly(); }
 
 void singleGame::activate() {
   // There is no deeper view to come back from: every arrival loads the game again.
   loaded = false;
   // The download first: the textures go up while it runs.
-  if (!loadStarted) data->loadData();
-  loadStarted = false;
+  startLoadOnArrival();
   images->loadSingleGameViewImages();
 }
 

@@ -26,10 +26,9 @@ class singleGame : public subViewScreen {
   singleGameViewReplay* getReplayView() { return replay; }
 
  private:
+  void startLoad() override;
   void touchWidgets(touchKind kind, ofTouchEventArgs& touch) override;
 
-  // requested() has started this arrival's download.
-  bool loadStarted = false;
   singleGameViewNormal* normal = nullptr;
   singleGameViewPlayers* players = nullptr;
   singleGameViewReplay* replay = nullptr;

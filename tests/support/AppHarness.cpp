@@ -27,8 +27,11 @@ ofxWebOSAppWindow* gWindow = nullptr;
 Pixels gLastFrame;
 bool gCapture = true;
 uint64_t gSkippedMicros = 0;
+bool gClockHeld = false;
+uint64_t gHeldMicros = 0;
 
 uint64_t clockMicros() {
+  if (gClockHeld) return gHeldMicros;
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + gSkippedMicros;
 }
@@ -118,6 +121,15 @@ void AppHarness::skipTime(int millis) { gSkippedMicros += static_cast<uint64_t>(
 void AppHarness::tapAlone(int x, int y) {
   skipTime(700);
   tap(x, y);
+}
+
+void AppHarness::doubleTap(int x, int y) {
+  skipTime(700);
+  gHeldMicros = clockMicros();
+  gClockHeld = true;
+  tap(x, y);
+  tap(x, y);
+  gClockHeld = false;
 }
 
 bool AppHarness::showSubView(viewMenu& menu, int id, int settle) {

@@ -38,6 +38,8 @@ class AppHarness {
   void skipTime(int millis);
   // A tap that cannot pair with the one before it into a double tap.
   void tapAlone(int x, int y);
+  // Two taps alone that make a double tap however slow the frames are: the clock holds still between them.
+  void doubleTap(int x, int y);
   // Taps the middle of the view menu's icon id alone and runs settle frames; true when that sub-view shows.
   bool showSubView(viewMenu& menu, int id, int settle = 30);
 

@@ -74,11 +74,7 @@ struct OtherTeamLists : ::testing::Test {
   }
 
   void tap(int x, int y) { h->tapAlone(x, y); }
-  void doubleTap(int x, int y) {
-    h->skipTime(700);
-    h->tap(x, y);
-    h->tap(x, y);
-  }
+  void doubleTap(int x, int y) { h->doubleTap(x, y); }
 
   void showSubView(int id) {
     ASSERT_TRUE(h->showSubView(screen->getViewMenu(), id, 30)) << "sub-view " << id << " did not show";

@@ -394,9 +394,7 @@ TEST_F(TeamScreen, MapDoubleTapZoomsInAndTheFollowingTapSelectsNothing) {
   selectATeamViewMap& map = *screen->getMapView();
   int x = 0, y = 0;
   ASSERT_TRUE(emptySpot(list->teams, x, y));
-  pause();
-  h->tap(x, y);
-  h->tap(x, y);  // within 500 ms: a double tap
+  h->doubleTap(x, y);
   EXPECT_EQ(map.getMode(), selectATeamViewMap::zoomed);
   EXPECT_FLOAT_EQ(map.getCardLayerScale(), 1);
   EXPECT_FLOAT_EQ(map.getOffsetX(), teamLayout::zoomInOffset(x, 1024, 1969));

@@ -149,11 +149,16 @@ e2e_click 581 682 1.5
 e2e_shot single-replay
 played single-replay 0 || e2e_fail "the first event is not shown as played"
 ! played single-replay 1 || e2e_fail "the replay did not start at the first event"
+play_at=$(date +%s.%N)
 e2e_click 75 359 0.2
 sleep 4.4
 e2e_shot single-replay-playing
+# A loaded machine may take the shot late: the bound is the time the shot had finished by.
+shot_by=$(date +%s.%N)
 played single-replay-playing 2 || e2e_fail "after 4.4 s the replay has not reached the third event"
-! played single-replay-playing 4 || e2e_fail "the replay ran faster than an event every two seconds"
+beyond=$(awk -v a="$play_at" -v b="$shot_by" 'BEGIN { printf "%d", int((b - a) / 2) + 1 }')
+! played single-replay-playing "$beyond" ||
+  e2e_fail "the replay ran faster than an event every two seconds (event $beyond played by $(awk -v a="$play_at" -v b="$shot_by" 'BEGIN { printf "%.1f", b - a }') s)"
 e2e_click 75 359 0.2
 e2e_shot single-replay-paused
 sleep 2.5

@@ -1,6 +1,7 @@
 #include "ofGraphics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "ofAppRunner.h"
@@ -249,12 +250,24 @@ void ofEndShape(bool close) {
 }
 
 std::vector<uint8_t> ofReadScreenPixels(int x, int y, int w, int h) {
-  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-  std::vector<uint8_t> flipped(rows.size());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, ofGetHeight() - (y + h), w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-  for (int row = 0; row < h; ++row)
-    std::copy(flipped.begin() + static_cast<size_t>(h - 1 - row) * w * 4,
-              flipped.begin() + static_cast<size_t>(h - row) * w * 4, rows.begin() + static_cast<size_t>(row) * w * 4);
+  std::vector<uint8_t> rows;
+  ofReadScreenPixels(x, y, w, h, rows);
   return rows;
+}
+
+void ofReadScreenPixels(int x, int y, int w, int h, std::vector<uint8_t>& rgba) {
+  const size_t stride = static_cast<size_t>(w > 0 ? w : 0) * 4;
+  rgba.resize(stride * static_cast<size_t>(h > 0 ? h : 0));
+  if (rgba.empty()) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, ofGetHeight() - (y + h), w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL reads bottom-up: swap the rows in place, a row at a time through memcpy, fast in any build.
+  std::vector<uint8_t> row(stride);
+  for (size_t top = 0, bottom = static_cast<size_t>(h) - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = rgba.data() + top * stride;
+    uint8_t* b = rgba.data() + bottom * stride;
+    std::memcpy(row.data(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, row.data(), stride);
+  }
 }

@@ -63,3 +63,5 @@ void ofNextContour(bool close = false);
 
 // Reads the frame buffer as RGBA rows from the top of the window down.
 std::vector<uint8_t> ofReadScreenPixels(int x, int y, int w, int h);
+// The same into a buffer the caller keeps: read every frame, a fresh one would cost more than the drawing.
+void ofReadScreenPixels(int x, int y, int w, int h, std::vector<uint8_t>& rgba);

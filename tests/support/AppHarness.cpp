@@ -38,7 +38,7 @@ uint64_t clockMicros() {
 std::chrono::steady_clock::time_point gLastSwap;
 
 void captureAndSwap() {
-  if (gCapture) gLastFrame = Pixels(ofGetWidth(), ofGetHeight(), ofReadScreenPixels(0, 0, ofGetWidth(), ofGetHeight()));
+  if (gCapture) gLastFrame.readScreen(ofGetWidth(), ofGetHeight());
   SDL_GL_SwapBuffers();
   gLastSwap = std::chrono::steady_clock::now();
 }

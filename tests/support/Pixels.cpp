@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "ofGraphics.h"
+
 bool Rgba::near(const Rgba& o, int tolerance) const {
   return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
 }
@@ -13,6 +15,12 @@ std::string Rgba::str() const {
 }
 
 Pixels::Pixels(int w_, int h_, std::vector<uint8_t> rgba) : w(w_), h(h_), data(std::move(rgba)) {}
+
+void Pixels::readScreen(int width, int height) {
+  w = width;
+  h = height;
+  ofReadScreenPixels(0, 0, width, height, data);
+}
 
 Rgba Pixels::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= w || y >= h) return {};

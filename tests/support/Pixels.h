@@ -14,6 +14,8 @@ class Pixels {
  public:
   Pixels() = default;
   Pixels(int w, int h, std::vector<uint8_t> rgbaTopDown);
+  // Reads the window's frame buffer into this frame, in the storage it already has.
+  void readScreen(int width, int height);
   int width() const { return w; }
   int height() const { return h; }
   bool empty() const { return data.empty(); }

@@ -29,22 +29,15 @@
 #include "selectATeamViewMap.h"
 #include "testApp.h"
 #include "zephlinController.h"
+#include "benchTiming.h"
 
 namespace {
 // The game tests' own port by default: the benchmark runs beside the program's data API without taking it over.
 almanacServer* gameApi = nullptr;
-double threadCpuMillis() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
+using benchTiming::clock_type;
+using benchTiming::clockMillis;
+using benchTiming::millisSince;
+using benchTiming::percentile;
 
 long peakKiB() {
   rusage usage{};
@@ -210,12 +203,6 @@ std::map<std::string, Scenario>& scenarios() {
 }
 }  // namespace
 
-double wallMillis() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 // From the request of the season (what "VIEW SEASON" does) to the first frame drawn with its games, against curl
 // fetching the same document alone; then the standings lookups of every game of the season.
 int gameLoads(AppHarness& h, int runs) {
@@ -226,7 +213,7 @@ int gameLoads(AppHarness& h, int runs) {
   for (int r = 0; r < runs; ++r) {
     zephlinController::getInstance()->goBackToView(0);
     h.frames(3);
-    const double t0 = wallMillis();
+    const auto t0 = clock_type::now();
     zephlinController::getInstance()->setViewGames("BOS", 2004);
     h.frames(1);  // the switch: a fresh arrival clears the screen's loaded flag
     if (!h.framesUntil([&] { return gameScreen(h)->getLoaded(); }, 3000)) {
@@ -234,10 +221,10 @@ int gameLoads(AppHarness& h, int runs) {
       return 1;
     }
     h.frames(1);  // the frame that draws it
-    screen.push_back(wallMillis() - t0);
-    const double t1 = wallMillis();
+    screen.push_back(millisSince(t0));
+    const auto t1 = clock_type::now();
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
-    bare.push_back(wallMillis() - t1);
+    bare.push_back(millisSince(t1));
   }
   std::printf("%-22s %6s %9s %9s %9s\n", "measured", "runs", "mean ms", "median", "max");
   auto row = [](const char* name, std::vector<double> v) {
@@ -253,9 +240,9 @@ int gameLoads(AppHarness& h, int runs) {
   for (int pass = 0; pass < 5; ++pass) {
     for (int i = 0; i < data->getNumGames(); ++i) {
       data->setCurGame(i);
-      const double t0 = threadCpuMillis();
+      const double t0 = clockMillis(CLOCK_THREAD_CPUTIME_ID);
       const size_t rows = data->getLeagueStandings().size() + data->getDivisionStandings().size();
-      lookups.push_back(threadCpuMillis() - t0);
+      lookups.push_back(clockMillis(CLOCK_THREAD_CPUTIME_ID) - t0);
       if (rows == 0) std::fprintf(stderr, "frameBench: no standings for game %d\n", i);
     }
   }
@@ -346,9 +333,9 @@ int main(int argc, char** argv) {
   cost.reserve(frames);
   for (int f = warmFrames; f < warmFrames + frames; ++f) {
     found->second(h, f);
-    double t0 = threadCpuMillis();
+    double t0 = clockMillis(CLOCK_THREAD_CPUTIME_ID);
     h.frames(1);
-    cost.push_back(threadCpuMillis() - t0);
+    cost.push_back(clockMillis(CLOCK_THREAD_CPUTIME_ID) - t0);
   }
   if (!perFrame.empty()) {
     if (std::FILE* out = std::fopen(perFrame.c_str(), "w")) {

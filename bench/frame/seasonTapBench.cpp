@@ -22,22 +22,14 @@
 #include "selectATeamViewCards.h"
 #include "testApp.h"
 #include "zephlinController.h"
+#include "benchTiming.h"
 
 extern char** environ;
 
 namespace {
-using clock_type = std::chrono::steady_clock;
-
-double millisSince(clock_type::time_point t0) {
-  return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
+using benchTiming::clock_type;
+using benchTiming::millisSince;
+using benchTiming::percentile;
 
 // One curl run as the loader makes it: a child process writing the document to a file.
 double curlMillis(const std::string& url) {

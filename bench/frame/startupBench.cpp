@@ -10,13 +10,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "benchTiming.h"
 
 #ifndef ZEPHLIN_PROGRAM_DIR
 #error "ZEPHLIN_PROGRAM_DIR must name the folder of the program"
@@ -39,18 +40,8 @@ const char* const kMarks[][2] = {
     {"team carousel drawn", "cards built, carousel drawn"},
 };
 
-double nowMillis() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
+using benchTiming::clockMillis;
+using benchTiming::percentile;
 
 // One start: the time of each mark since the exec, or an empty map when the carousel never came.
 std::map<std::string, double> startOnce() {
@@ -67,7 +58,8 @@ std::map<std::string, double> startOnce() {
   const std::string program = std::string(ZEPHLIN_PROGRAM_DIR) + "/zephlin";
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
-  const double t0 = nowMillis();
+  // The program's marks are CLOCK_MONOTONIC readings: the exec is timed on the same clock.
+  const double t0 = clockMillis(CLOCK_MONOTONIC);
   const int err = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
@@ -79,7 +71,7 @@ std::map<std::string, double> startOnce() {
   std::string text;
   const double deadline = t0 + 10000;
   while (at.find("team carousel drawn") == at.end()) {
-    const double left = deadline - nowMillis();
+    const double left = deadline - clockMillis(CLOCK_MONOTONIC);
     if (left <= 0) break;
     pollfd p{out[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left)) <= 0) break;

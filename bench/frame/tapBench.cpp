@@ -5,8 +5,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,26 +28,18 @@
 #include "singleGame.h"
 #include "testApp.h"
 #include "zephlinController.h"
+#include "benchTiming.h"
 
 extern char** environ;
 
 namespace {
-using clock_type = std::chrono::steady_clock;
+using benchTiming::clock_type;
+using benchTiming::millis;
+using benchTiming::percentile;
 
 almanacServer api(8655);
 AppHarness* h = nullptr;
 zephlinController* controller = nullptr;
-
-double millis(clock_type::time_point from, clock_type::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
 
 // One curl run as the loader makes it: a child process writing the document to a file.
 double curlMillis(const std::string& name) {

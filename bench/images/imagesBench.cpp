@@ -3,18 +3,15 @@
 #include <SDL/SDL.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "imageManager.h"
 #include "ofUtils.h"
+#include "benchTiming.h"
 
-namespace {
-double millisSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-}  // namespace
+using benchTiming::clock_type;
+using benchTiming::millisSince;
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
@@ -25,7 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ofSetDataPathRoot(std::string(ZEPHLIN_SOURCE_DIR) + "/bin/data/");
-  auto start = std::chrono::steady_clock::now();
+  auto start = clock_type::now();
   imageManager* m = imageManager::getInstance();
   std::printf("start-up (13 permanent pictures): %.1f ms\n", millisSince(start));
 
@@ -41,7 +38,7 @@ int main(int argc, char** argv) {
     for (const Set& s : sets) {
       double best = 1e9;
       for (int r = 0; r < rounds; ++r) {
-        auto t = std::chrono::steady_clock::now();
+        auto t = clock_type::now();
         (m->*s.load)();
         best = std::min(best, millisSince(t));
       }

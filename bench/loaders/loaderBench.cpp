@@ -2,8 +2,6 @@
 // one standings lookup. Prints one line per figure.
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +12,12 @@
 #include "ofUtils.h"
 #include "selectAGameData.h"
 #include "singleGameData.h"
+#include "benchTiming.h"
 
 namespace {
-using clock_type = std::chrono::steady_clock;
+using benchTiming::clock_type;
+using benchTiming::microsSince;
+using benchTiming::percentile;
 
 // Median of the runs, in microseconds.
 double timeMicros(int runs, const std::function<void()>& body) {
@@ -24,10 +25,9 @@ double timeMicros(int runs, const std::function<void()>& body) {
   for (int i = 0; i < runs; ++i) {
     auto start = clock_type::now();
     body();
-    times.push_back(std::chrono::duration<double, std::micro>(clock_type::now() - start).count());
+    times.push_back(microsSince(start));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return percentile(times, 0.5);
 }
 
 int dateKey(int dayOfSeason) {

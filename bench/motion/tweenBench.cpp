@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Tweenzor.h"
+#include "benchTiming.h"
 
 namespace {
 
@@ -21,19 +21,15 @@ struct Row {
   double median, p95, p99;  // microseconds
 };
 
-double percentile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(q * (v.size() - 1));
-  return v[i];
-}
-
 long peakKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
-using Clock = std::chrono::steady_clock;
+using benchTiming::clock_type;
+using benchTiming::microsSince;
+using benchTiming::percentile;
 
 // Adds the load's tweens once per run, then times every update until they have all finished.
 Row measure(const char* what, int cards, int bars, int runs) {
@@ -46,9 +42,9 @@ Row measure(const char* what, int cards, int bars, int runs) {
     for (int i = 0; i < bars; i++)
       Tweenzor::add(&heights[i], heights[i], static_cast<float>(140 + (i % 6) * 18), 0, 20, EASE_OUT_QUAD);
     while (Tweenzor::getNumTweens() > 0) {
-      Clock::time_point start = Clock::now();
+      const auto start = clock_type::now();
       Tweenzor::update();
-      updateTimes.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+      updateTimes.push_back(microsSince(start));
     }
   }
   return {what, static_cast<int>(updateTimes.size()), percentile(updateTimes, 0.5), percentile(updateTimes, 0.95),
@@ -59,9 +55,9 @@ Row measureAdds(const char* what, int count, int runs) {
   std::vector<float> values(count, 0.0f);
   std::vector<double> times;
   for (int r = 0; r < runs; r++) {
-    Clock::time_point start = Clock::now();
+    const auto start = clock_type::now();
     for (float& v : values) Tweenzor::add(&v, v, 1.0f, 0, 25, EASE_OUT_EXPO);
-    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    times.push_back(microsSince(start));
     Tweenzor::removeAllTweens();
   }
   return {what, runs, percentile(times, 0.5), percentile(times, 0.95), percentile(times, 0.99)};

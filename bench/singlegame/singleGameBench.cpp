@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,21 +26,13 @@
 #include "singleGameViewReplay.h"
 #include "testApp.h"
 #include "zephlinController.h"
+#include "benchTiming.h"
 
 namespace {
-double threadCpuMillis() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-double wallMillis() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
-}
+using benchTiming::clock_type;
+using benchTiming::clockMillis;
+using benchTiming::millisSince;
+using benchTiming::percentile;
 
 AppHarness* h = nullptr;
 singleGame* screen() { return static_cast<singleGame*>(static_cast<testApp*>(h->app())->getViews()[3]); }
@@ -81,9 +72,9 @@ void measure(const char* name, int frames, const std::function<void(int)>& input
   cost.reserve(frames);
   for (int f = warmFrames; f < warmFrames + frames; ++f) {
     input(f);
-    const double t0 = threadCpuMillis();
+    const double t0 = clockMillis(CLOCK_THREAD_CPUTIME_ID);
     h->frames(1);
-    cost.push_back(threadCpuMillis() - t0);
+    cost.push_back(clockMillis(CLOCK_THREAD_CPUTIME_ID) - t0);
   }
   report(name, cost);
 }
@@ -122,7 +113,7 @@ int soak(double seconds, double sampleSeconds, const std::string& csv) {
   float fake = 0;
   replay->setClockForTesting([&] { return fake; });
   subView(2);
-  const double start = wallMillis();
+  const auto start = clock_type::now();
   double nextSample = 0;
   long peak = 0, frames = 0, steps = 0;
   int lastEvent = singleGameData::getInstance()->getCurReplayEvent();
@@ -130,7 +121,7 @@ int soak(double seconds, double sampleSeconds, const std::string& csv) {
   std::FILE* out = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
   if (out) std::fprintf(out, "seconds,rss_kib,steps\n");
   for (;;) {
-    const double t = (wallMillis() - start) / 1000;
+    const double t = millisSince(start) / 1000;
     if (t >= nextSample) {
       const long rss = residentKiB();
       peak = std::max(peak, rss);
@@ -288,16 +279,16 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 15; ++k) {
     zephlinController::getInstance()->goBackToView(2);
     h->frames(3);
-    const double t0 = wallMillis();
+    const auto t0 = clock_type::now();
     zephlinController::getInstance()->setViewSingleGame("BOS", 2004, "SLN200410270");
     h->frames(1);
     h->framesUntil([&] { return screen()->getLoaded(); }, 3000);
     h->frames(1);  // the frame that draws it
-    shown.push_back(wallMillis() - t0);
-    const double t1 = wallMillis();
+    shown.push_back(millisSince(t0));
+    const auto t1 = clock_type::now();
     const std::string curl = "curl -s -o /dev/null '" + api.baseURL() + "SLN200410270.xml'";
     if (std::system(curl.c_str()) != 0) std::fprintf(stderr, "singleGameBench: the bare fetch failed\n");
-    fetched.push_back(wallMillis() - t1);
+    fetched.push_back(millisSince(t1));
   }
   std::printf("%-26s %6zu %9s %9.1f %9s %9.1f\n", "request-to-drawn ms", shown.size(), "", percentile(shown, 0.5), "",
               percentile(shown, 0.99));

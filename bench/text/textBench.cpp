@@ -3,7 +3,6 @@
 #include <SDL/SDL.h>
 #include <time.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,19 +14,11 @@
 #include "ofGraphics.h"
 #include "ofUtils.h"
 #include "ofxFreeType2.h"
+#include "benchTiming.h"
 
 namespace {
-double nowMillis(clockid_t clock) {
-  timespec ts{};
-  clock_gettime(clock, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
-}
+using benchTiming::clockMillis;
+using benchTiming::percentile;
 
 void report(const char* what, const std::vector<double>& v) {
   double mean = 0;
@@ -59,11 +50,11 @@ int main(int argc, char** argv) {
 
   std::printf("%-30s %6s %9s %9s %9s %9s\n", "measured (ms)", "runs", "mean", "median", "p95", "p99");
   // The real start-up: the singleton's constructor, first and only time, with a cold FreeType.
-  double w0 = nowMillis(CLOCK_MONOTONIC), p0 = nowMillis(CLOCK_PROCESS_CPUTIME_ID);
+  double w0 = clockMillis(CLOCK_MONOTONIC), p0 = clockMillis(CLOCK_PROCESS_CPUTIME_ID);
   fontManager* fonts = fontManager::getInstance();
   glFinish();
-  report("fontManager first use (wall)", {nowMillis(CLOCK_MONOTONIC) - w0});
-  report("fontManager first use (cpu)", {nowMillis(CLOCK_PROCESS_CPUTIME_ID) - p0});
+  report("fontManager first use (wall)", {clockMillis(CLOCK_MONOTONIC) - w0});
+  report("fontManager first use (cpu)", {clockMillis(CLOCK_PROCESS_CPUTIME_ID) - p0});
 
   std::fprintf(stderr, "textBench: loading the sixteen fonts %d times...\n", rounds);
   std::vector<double> wall, cpu;
@@ -71,15 +62,15 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> perFont(faces.size());
   for (int r = 0; r < rounds; ++r) {
     std::vector<ofxFreeType2> set(16);
-    double t0 = nowMillis(CLOCK_MONOTONIC), c0 = nowMillis(CLOCK_PROCESS_CPUTIME_ID);
+    double t0 = clockMillis(CLOCK_MONOTONIC), c0 = clockMillis(CLOCK_PROCESS_CPUTIME_ID);
     for (size_t i = 0; i < faces.size(); ++i) {
-      double f0 = nowMillis(CLOCK_MONOTONIC);
+      double f0 = clockMillis(CLOCK_MONOTONIC);
       set[i].loadFont(faces[i].path, faces[i].size, true, false, false);
-      perFont[i].push_back(nowMillis(CLOCK_MONOTONIC) - f0);
+      perFont[i].push_back(clockMillis(CLOCK_MONOTONIC) - f0);
     }
     glFinish();
-    wall.push_back(nowMillis(CLOCK_MONOTONIC) - t0);
-    cpu.push_back(nowMillis(CLOCK_PROCESS_CPUTIME_ID) - c0);
+    wall.push_back(clockMillis(CLOCK_MONOTONIC) - t0);
+    cpu.push_back(clockMillis(CLOCK_PROCESS_CPUTIME_ID) - c0);
   }
   report("load 16 fonts (wall)", wall);
   report("load 16 fonts (process cpu)", cpu);
@@ -96,7 +87,7 @@ int main(int argc, char** argv) {
   std::vector<double> frameCpu, frameWall;
   int glyphsPerFrame = 0;
   for (int f = 0; f < frames; ++f) {
-    double t0 = nowMillis(CLOCK_MONOTONIC), c0 = nowMillis(CLOCK_THREAD_CPUTIME_ID);
+    double t0 = clockMillis(CLOCK_MONOTONIC), c0 = clockMillis(CLOCK_THREAD_CPUTIME_ID);
     glClear(GL_COLOR_BUFFER_BIT);
     ofSetColor(0, 0, 0);
     int glyphs = 0;
@@ -109,10 +100,10 @@ int main(int argc, char** argv) {
     }
     fonts->futuraMedium21.drawTextArea(body + " " + body, 20, 740, 980, 21, OF_TEXT_ALIGN_CENTER, true, false);
     glyphsPerFrame = glyphs + static_cast<int>(body.size());
-    double c1 = nowMillis(CLOCK_THREAD_CPUTIME_ID);
+    double c1 = clockMillis(CLOCK_THREAD_CPUTIME_ID);
     glFinish();
     frameCpu.push_back(c1 - c0);
-    frameWall.push_back(nowMillis(CLOCK_MONOTONIC) - t0);
+    frameWall.push_back(clockMillis(CLOCK_MONOTONIC) - t0);
   }
   char label[64];
   std::snprintf(label, sizeof label, "frame, ~%d glyphs (cpu)", glyphsPerFrame);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,18 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "benchTiming.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
-}
+using benchTiming::clock_type;
+using benchTiming::millisSince;
+using benchTiming::percentile;
 
 double residentMiB() {
   std::ifstream statm("/proc/self/statm");
@@ -80,10 +74,10 @@ std::vector<double> requests(const EventArchive& archive, const std::vector<std:
       std::string pbp, stats;
       for (int i = 0; i < count / threads; ++i) {
         const std::string& id = ids[pick(rng)];
-        auto t0 = Clock::now();
+        auto t0 = clock_type::now();
         if (!archive.renderGame(id, pbp, stats))
           std::fprintf(stderr, "retroeventsBench: %s not rendered\n", id.c_str());
-        perThread[t].push_back(msSince(t0));
+        perThread[t].push_back(millisSince(t0));
       }
     });
   }
@@ -132,13 +126,13 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "retroeventsBench: loading %s five times...\n", dir.c_str());
   for (int run = 0; run < 5; ++run) {
     EventArchive fresh;
-    auto t0 = Clock::now();
+    auto t0 = clock_type::now();
     std::string error;
     if (!fresh.loadSeason(dir, &error)) {
       std::fprintf(stderr, "retroeventsBench: %s\n", error.c_str());
       return 1;
     }
-    load.ms.push_back(msSince(t0));
+    load.ms.push_back(millisSince(t0));
   }
   EventArchive archive;
   archive.loadSeason(dir);
@@ -162,14 +156,14 @@ int main(int argc, char** argv) {
     double before = residentMiB();
     EventArchive everything;
     Row allRow{"load all " + std::to_string(years.size()) + " seasons", {}, 0};
-    auto t0 = Clock::now();
+    auto t0 = clock_type::now();
     size_t games = 0;
     for (const std::string& y : years) {
       std::string error;
       if (!everything.loadSeason(cache + "/" + y, &error)) std::fprintf(stderr, "  %s: %s\n", y.c_str(), error.c_str());
       games += everything.gameIds(std::atoi(y.c_str())).size();
     }
-    allRow.ms.push_back(msSince(t0));
+    allRow.ms.push_back(millisSince(t0));
     allRow.memMiB = residentMiB() - before;
     std::fprintf(stderr, "retroeventsBench: %zu games, %zu problems\n", games, everything.problems().size());
     rows.push_back(allRow);

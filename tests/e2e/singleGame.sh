@@ -2,13 +2,11 @@
 # The single-game screen of the real program against the real data API: from the team screen through the season
 # and game screens to the last game of the 2004 World Series; the circle and its final score, a touched bar's play
 # text, the players view, the replay every two seconds with pause and scrubbing, BACK; then a 1975 game that has
-# no play-by-play. Where the season or game screen cannot lead there by taps yet, the test build
-# zephlin-e2e-start (a test build, never installed) opens the game directly. Checked by pixels; the screenshots stay in artifacts/e2e/.
+# no play-by-play, reached the same way. Checked by pixels; the screenshots stay in artifacts/e2e/.
 E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-START_BIN=${E2E_START_BIN:-$(dirname "$E2E_BIN")/zephlin-e2e-start}
 TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
 [ -f "$TEAMS" ] || e2e_fail "no shipped team list at $TEAMS"
 
@@ -56,45 +54,39 @@ sector_point() {
     printf "%d %d\n", cx + r * sin(a) + 0.5, cy - r * cos(a) + 0.5 }'
 }
 
-# 1. By taps: the Red Sox on the team cards, 2004 on the season timeline, the last game on the game timeline.
+# 1. By taps: the Red Sox on the team cards, the year on the season timeline, a game on the game timeline.
 mapfile -t CODES < <(grep -o 'teamID="[^"]*"' "$TEAMS" | sed 's/teamID="\(.*\)"/\1/')
 N=${#CODES[@]}
 BOS=-1
 for ((i = 0; i < N; i++)); do [ "${CODES[$i]}" = BOS ] && BOS=$i; done
 [ "$BOS" -ge 0 ] || e2e_fail "no BOS in the team list"
-e2e_start 1
-e2e_wait_drawn 512 610 2
-steps=$((BOS - N / 2))
-while [ "$steps" -ne 0 ]; do
-  if [ "$steps" -lt 0 ]; then e2e_click 284 325 "$GAP"; steps=$((steps + 1)); else e2e_click 740 325 "$GAP"; steps=$((steps - 1)); fi
-done
-sleep 1
-e2e_click 512 325 2.5
-e2e_shot single-seasons
-BY_TAPS=0
-if near single-seasons 60 90 "$RED" 20; then
-  SEASONS=$(curl -sf "${BASE_URL}BOS.xml" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*')
+SEASONS=$(curl -sf "${BASE_URL}BOS.xml" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*')
+# Starts the program and opens Boston's season YEAR and, on its game timeline (x 80..955), the game at X:
+# open_game NAME YEAR X, with the screens on the way kept as NAME-seasons and NAME-games.
+open_game() {
+  e2e_start 1
+  e2e_wait_drawn 512 610 2
+  local steps=$((BOS - N / 2))
+  while [ "$steps" -ne 0 ]; do
+    if [ "$steps" -lt 0 ]; then e2e_click 284 325 "$GAP"; steps=$((steps + 1)); else e2e_click 740 325 "$GAP"; steps=$((steps - 1)); fi
+  done
+  sleep 1
+  e2e_click 512 325 2.5
+  e2e_shot "$1-seasons"
+  near "$1-seasons" 60 90 "$RED" 20 || e2e_fail "VIEW TEAM did not open Boston's seasons: $(describe "$1-seasons" 60 90)"
+  local n idx x
   n=$(wc -l <<<"$SEASONS")
-  idx=$(grep -n '^2004$' <<<"$SEASONS" | cut -d: -f1)
+  idx=$(grep -n "^$2\$" <<<"$SEASONS" | cut -d: -f1)
+  [ -n "$idx" ] || e2e_fail "Boston has no season $2"
   x=$(awk -v i="$((idx - 1))" -v n="$n" 'BEGIN { printf "%d", 80 + (i + 0.5) * 875 / n }')
   e2e_click "$x" 565 "$GAP"
   e2e_click 885 107 2.5 # VIEW SEASON
-  e2e_shot single-games
-  if near single-games 60 90 "$RED" 20; then
-    e2e_click 954 550 "$GAP" # the last game of the season: the last of the World Series
-    e2e_click 910 107 3     # VIEW GAME
-    BY_TAPS=1
-  fi
-fi
-if [ "$BY_TAPS" = 0 ]; then
-  echo "the season or game screen does not lead to a game by taps yet: opening $GAME with $START_BIN"
-  [ -x "$START_BIN" ] || e2e_fail "no $START_BIN (built with the tests)"
-  e2e_key Escape
-  e2e_wait_exit
-  E2E_BIN=$START_BIN
-  export ZEPHLIN_E2E_GAME="BOS 2004 $GAME"
-  e2e_start 1
-fi
+  e2e_shot "$1-games"
+  near "$1-games" 60 90 "$RED" 20 || e2e_fail "VIEW SEASON did not open Boston's $2 games: $(describe "$1-games" 60 90)"
+  e2e_click "$3" 550 "$GAP"
+  e2e_click 910 107 3 # VIEW GAME
+}
+open_game single 2004 954 # the last game of the season: the last of the World Series
 e2e_wait_drawn 90 90 2
 
 # 2. The circle: every bar from the centre outwards in its team's colour, the final score in the middle.
@@ -153,10 +145,11 @@ play_at=$(date +%s.%N)
 e2e_click 75 359 0.2
 sleep 4.4
 e2e_shot single-replay-playing
-# A loaded machine may take the shot late: the bound is the time the shot had finished by.
+# Play steps to the next event at once, then one every two seconds. A loaded machine may take the shot late: the
+# bound is the time the shot had finished by.
 shot_by=$(date +%s.%N)
 played single-replay-playing 2 || e2e_fail "after 4.4 s the replay has not reached the third event"
-beyond=$(awk -v a="$play_at" -v b="$shot_by" 'BEGIN { printf "%d", int((b - a) / 2) + 1 }')
+beyond=$(awk -v a="$play_at" -v b="$shot_by" 'BEGIN { printf "%d", int((b - a) / 2) + 2 }')
 ! played single-replay-playing "$beyond" ||
   e2e_fail "the replay ran faster than an event every two seconds (event $beyond played by $(awk -v a="$play_at" -v b="$shot_by" 'BEGIN { printf "%.1f", b - a }') s)"
 e2e_click 75 359 0.2
@@ -174,25 +167,20 @@ played single-replay-scrubbed 40 || e2e_fail "scrubbing to event 40 did not show
 # 6. BACK leaves the game for the game screen of the same season.
 e2e_click 940 710 2
 e2e_shot single-back
-if [ "$BY_TAPS" = 1 ]; then
-  # The game screen again, its selection kept: the last game of the season stands out in the team colour.
-  near single-back 955 560 "$RED" 40 || e2e_fail "BACK did not return to the same game: $(e2e_pixel single-back 955 560)"
-else
-  near single-back 512 359 "$RED" 40 && e2e_fail "BACK left the circle on the screen"
-fi
+# The game screen again, its selection kept: the last game of the season stands out in the team colour.
+near single-back 955 560 "$RED" 40 || e2e_fail "BACK did not return to the same game: $(e2e_pixel single-back 955 560)"
 e2e_alive
 e2e_key Escape
 e2e_wait_exit
 [ "$E2E_STATUS" = "0" ] || e2e_fail "Escape ended the program with status $E2E_STATUS"
 
 # 7. A regular-season game of 1975: no play-by-play, and nothing fails.
-[ -x "$START_BIN" ] || e2e_fail "no $START_BIN (built with the tests)"
 OLD=BOS197504080
 OLD_DOC=$(curl -sf "${BASE_URL}${OLD}.xml") || e2e_fail "the data API has no $OLD"
 grep -q '<event ' <<<"$OLD_DOC" && e2e_fail "$OLD unexpectedly has play-by-play"
-E2E_BIN=$START_BIN
-export ZEPHLIN_E2E_GAME="BOS 1975 $OLD"
-e2e_start 1
+curl -sf "${BASE_URL}BOS1975.xml" | grep -o '<game id="[A-Z0-9]*"' | head -1 | grep -q "\"$OLD\"" ||
+  e2e_fail "$OLD is not the first game of Boston's 1975 schedule"
+open_game single-1975 1975 81 # the first game of the season: opening day
 e2e_wait_drawn 90 90 2
 e2e_shot single-1975
 more_than "$(share single-1975 432 300 160 50 000000)" 0.001 || true
@@ -208,4 +196,4 @@ e2e_alive
 e2e_key Escape
 e2e_wait_exit
 [ "$E2E_STATUS" = "0" ] || e2e_fail "Escape ended the program with status $E2E_STATUS"
-echo "single game: $EVENTS events, $AWAY_RUNS-$HOME_RUNS, reached by $([ "$BY_TAPS" = 1 ] && echo taps || echo the start hook)"
+echo "single game: $EVENTS events, $AWAY_RUNS-$HOME_RUNS; the 1975 game without play-by-play"

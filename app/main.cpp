@@ -4,6 +4,9 @@
 #include "testApp.h"
 
 int main() {
+  // The libraries, the window and the software renderer take a fifth of a second to start: the pictures
+  // decode meanwhile.
+  testApp::decodeAhead();
   ofxWebOSAppWindow window;
   ofSetupOpenGL(&window, 1024, 768, OF_WINDOW);
   ofRunApp(new testApp());

@@ -14,17 +14,29 @@
 #include "startupClock.h"
 #include "zephlinController.h"
 
+namespace {
+const char* const kBackground = "images/bg.png";
+}
+
+void testApp::decodeAhead() {
+  std::vector<std::string> frame = border::files();
+  frame.push_back(kBackground);
+  imagePixelCache::getInstance()->decodeAhead(frame);
+  imageManager::decodeAhead();
+}
+
 void testApp::setup() {
   startupClock::mark("setup");
-  // Decoding runs beside the first frame and the fonts, so that the deferred start-up finds the pictures ready.
-  imageManager::decodeAhead();
+  // Decoding runs beside the first frame and the fonts, so that the deferred start-up finds the pictures ready;
+  // files that main already queued are skipped.
+  decodeAhead();
   ofRegisterTouchEvents(this);
   ofSetCircleResolution(200);
   ofSetBackgroundAuto(false);
   ofBackground(0, 0, 0, 255);
   ofSetFrameRate(60);
   screenBorder.loadImages();
-  background.loadImage("images/bg.png");
+  imagePixelCache::load(background, kBackground, false);
   initialized = false;
   readyToInit = false;
   startupClock::mark("border and background");

@@ -26,6 +26,10 @@ class testApp : public ofxWebOSApp {
   void draw() override;
   void exit() override;
 
+  // Starts decoding the pictures of the start-up on a helper thread: the frame's first, then the image
+  // manager's. main calls it before the window opens, so that the decoding runs beside the window's set-up.
+  static void decodeAhead();
+
   void init();
   void deactivateViews();
 

@@ -1,12 +1,17 @@
 #include "border.h"
 
+#include "imagePixelCache.h"
 #include "ofAppRunner.h"
 
+std::vector<std::string> border::files() {
+  return {"images/border/borderTop.png", "images/border/borderRight.png", "images/border/borderBottom.png",
+          "images/border/borderLeft.png"};
+}
+
 void border::loadImages() {
-  top.loadImage("images/border/borderTop.png");
-  right.loadImage("images/border/borderRight.png");
-  bottom.loadImage("images/border/borderBottom.png");
-  left.loadImage("images/border/borderLeft.png");
+  const std::vector<std::string> paths = files();
+  ofxKolmoImageTexture* sides[] = {&top, &right, &bottom, &left};
+  for (size_t i = 0; i < paths.size(); ++i) imagePixelCache::load(*sides[i], paths[i], false);
 }
 
 void border::draw() {

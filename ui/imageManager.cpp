@@ -83,12 +83,7 @@ imageManager::imageManager() {
 void imageManager::load(int slot) {
   if (!kFiles[slot]) return;
   // The view sets come back on every arrival: their pixels stay decoded, and only the textures come and go.
-  std::shared_ptr<const imagePixelCache::image> decoded =
-      imagePixelCache::getInstance()->get(kFiles[slot], !isPermanent(slot));
-  if (decoded)
-    images[slot].loadPixels(decoded->pixels.data(), decoded->width, decoded->height);
-  else
-    images[slot].loadPixels(nullptr, 0, 0);
+  imagePixelCache::load(images[slot], kFiles[slot], !isPermanent(slot));
 }
 
 void imageManager::unloadImages() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ofImage.h"
+#include "ofxKolmoImageTexture.h"
 #include "ofUtils.h"
 
 imagePixelCache* imagePixelCache::pimagePixelCache = nullptr;
@@ -59,6 +60,14 @@ std::shared_ptr<const imagePixelCache::image> imagePixelCache::get(const std::st
   }
   finished.notify_all();
   return decoded;
+}
+
+void imagePixelCache::load(ofxKolmoImageTexture& texture, const std::string& path, bool keep) {
+  std::shared_ptr<const image> decoded = getInstance()->get(path, keep);
+  if (decoded)
+    texture.loadPixels(decoded->pixels.data(), decoded->width, decoded->height);
+  else
+    texture.loadPixels(nullptr, 0, 0);
 }
 
 void imagePixelCache::decodeAhead(const std::vector<std::string>& paths) {

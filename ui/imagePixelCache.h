@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+class ofxKolmoImageTexture;
+
 class imagePixelCache {
  public:
   struct image {
@@ -26,6 +28,8 @@ class imagePixelCache {
   // Queues the files for the helper thread, in order; files already decoded or queued are skipped. A file
   // decoded ahead waits for its first get, which decides whether it is kept.
   void decodeAhead(const std::vector<std::string>& paths);
+  // Fills the texture from get(path, keep); a file that cannot be read leaves it empty (0 x 0).
+  static void load(ofxKolmoImageTexture& texture, const std::string& path, bool keep);
   // Drops the files still queued and waits for the helper's current decode. The program calls it as it ends,
   // before the image library is shut down under a helper thread still inside it.
   void stopDecodingAhead();

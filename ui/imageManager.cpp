@@ -43,7 +43,7 @@ const char* const kFiles[imageManager::SLOT_COUNT] = {
     "images/mainMenu/aboutStatement.png",
 };
 const int kPermanent[] = {4, 27, 21, 22, 23, 25, 24, 28, 29, 26, 30, 6, 20};
-const int kTeamSet[] = {15, 16, 17, 7};
+const int kTeamSet[] = {15, 16, 7};  // the map (17) loads when it first shows
 const int kSeasonSet[] = {0, 1, 2, 3};
 const int kFlags[] = {9, 10, 12, 11, 13};
 const int kSingleGameSet[] = {5, 8, 18, 19};
@@ -64,7 +64,7 @@ void imageManager::decodeAhead() {
 }
 
 void imageManager::decodeDeeperSetsAhead() {
-  std::vector<std::string> files;
+  std::vector<std::string> files = {kFiles[MAP]};
   for (int s : kSeasonSet) files.push_back(kFiles[s]);
   for (int s : kFlags) files.push_back(kFiles[s]);
   for (int s : kSingleGameSet) files.push_back(kFiles[s]);
@@ -103,6 +103,10 @@ void imageManager::loadFlags() {
 void imageManager::loadTeamViewImages() {
   unloadImages();
   for (int s : kTeamSet) load(s);
+}
+
+void imageManager::loadTeamMap() {
+  if (!images[MAP].bAllocated()) load(MAP);
 }
 
 void imageManager::loadSeasonViewImages() {

@@ -44,12 +44,15 @@ class imageManager {
 
   // Start decoding image files on a helper thread, even before the manager exists, so that their first loads
   // find them decoded; they change no slot. At start-up the permanent images and the team screen's set; once the
-  // team screen shows, the deeper screens' sets, which would only slow the start-up down.
+  // team screen shows, the team map and the deeper screens' sets, which would only slow the start-up down.
   static void decodeAhead();
   static void decodeDeeperSetsAhead();
 
   // Each view's set: releases the previous set first, then loads its own from the image files.
   void loadTeamViewImages();
+  // The team map's picture, larger than all the others together: it loads when the map first shows, not with
+  // the team set, so that the start-up does not wait for it; leaving the team screen releases it with the set.
+  void loadTeamMap();
   void loadSeasonViewImages();
   void loadGamesViewImages();
   void loadSingleGameViewImages();

@@ -104,6 +104,7 @@ TEST_F(ComposedFrame, TeamCardsShowTheTeamColourTrue) {
 
 TEST_F(ComposedFrame, TheMapFillsTheScreenUnderItsCircles) {
   m->loadTeamViewImages();
+  m->loadTeamMap();
   ofSetColor(255, 255, 255);
   auto& map = m->images[17];
   map.draw(0, 0, 1024, std::trunc(map.height * (1024.0 / map.width)));

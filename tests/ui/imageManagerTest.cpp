@@ -31,7 +31,7 @@ struct Set {
   std::set<int> slots;
 };
 const Set kSets[] = {
-    {"team", &imageManager::loadTeamViewImages, {15, 16, 17, 7}},
+    {"team", &imageManager::loadTeamViewImages, {15, 16, 7}},
     {"season", &imageManager::loadSeasonViewImages, {0, 1, 2, 3, 9, 10, 11, 12, 13}},
     {"games", &imageManager::loadGamesViewImages, {0, 1, 2, 3, 9, 10, 11, 12, 13}},
     {"single game", &imageManager::loadSingleGameViewImages, {5, 8, 18, 19}},
@@ -80,6 +80,10 @@ TEST(imageManager, EachSetReleasesTheOneBeforeAndSlotEightStays) {
     expectOnly(m, set.slots, slot8);
     for (int s : set.slots) EXPECT_GT(m->images[s].width, 0) << "slot " << s;
   }
+  // The map comes with the team set only once it shows, and goes with it.
+  m->loadTeamViewImages();
+  m->loadTeamMap();
+  expectOnly(m, {15, 16, 17, 7}, slot8);
   // Released slots keep the size of their last picture: the layouts may still read it.
   m->loadSeasonViewImages();
   EXPECT_EQ(m->images[17].width, 1969);
@@ -89,6 +93,7 @@ TEST(imageManager, EachSetReleasesTheOneBeforeAndSlotEightStays) {
 TEST(imageManager, PicturesHaveTheSizesTheLayoutsAreBuiltOn) {
   imageManager* m = manager();
   m->loadTeamViewImages();
+  m->loadTeamMap();
   auto& I = m->images;
   // Team cards: the grid's six rows of cards on their side must end above the view menu (640), and the
   // vertical card must leave room for its name (width - 60) and its lines of text (down to 275 + a line).
@@ -165,6 +170,7 @@ TEST(imageManager, AMissingOrDamagedFileLeavesItsSlotEmptyAndTheOthersLoad) {
   ofSetDataPathRoot(root);
   LogCapture log;
   m->loadTeamViewImages();
+  m->loadTeamMap();
   ofSetDataPathRoot(kData);
   ASSERT_EQ(log.errors.size(), 2u);
   EXPECT_EQ(log.errors[0], "Couldn't load image from " + root + "images/selectATeam/cardBGColorVertical.png");
@@ -189,6 +195,7 @@ TEST(imageManager, AMissingOrDamagedFileLeavesItsSlotEmptyAndTheOthersLoad) {
   // The next visit reads the files again and finds them whole.
   m->loadSeasonViewImages();
   m->loadTeamViewImages();
+  m->loadTeamMap();
   EXPECT_EQ(m->images[17].width, 1969);
   EXPECT_TRUE(m->images[16].bAllocated());
 }

@@ -12,6 +12,7 @@ float rectPoints[8];
 void teamMap::setup() { images = imageManager::getInstance(); }
 
 void teamMap::activate() {
+  images->loadTeamMap();
   width = images->images[imageManager::MAP].width;
   height = images->images[imageManager::MAP].height;
 }

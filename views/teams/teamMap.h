@@ -6,7 +6,7 @@ class imageManager;
 class teamMap {
  public:
   void setup();
-  // Takes the map image's size; the team view's images must be loaded.
+  // Loads the map image if the team screen has not yet, and takes its size.
   void activate();
   void update() {}
   // large: the map at 1:1 shifted by (x, y), covering the screen; otherwise the whole map at screen width.

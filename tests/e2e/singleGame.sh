@@ -66,10 +66,13 @@ SEASONS=$(curl -sf "${BASE_URL}BOS.xml" | grep -o '<season year="[0-9]*"' | grep
 open_game() {
   e2e_start 1
   e2e_wait_drawn 512 610 2
-  local steps=$((BOS - N / 2))
-  while [ "$steps" -ne 0 ]; do
-    if [ "$steps" -lt 0 ]; then e2e_click 284 325 "$GAP"; steps=$((steps + 1)); else e2e_click 740 325 "$GAP"; steps=$((steps - 1)); fi
+  # Each drag over the whole carousel moves ten cards back, a tap on the left neighbour one.
+  local back=$(((N / 2 - BOS + N) % N))
+  while [ "$back" -ge 10 ]; do
+    e2e_drag 60 325 1020 325 0.6
+    back=$((back - 10))
   done
+  for ((i = 0; i < back; i++)); do e2e_click 284 325 "$GAP"; done
   sleep 1
   e2e_click 512 325 2.5
   e2e_shot "$1-seasons"

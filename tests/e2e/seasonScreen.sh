@@ -124,8 +124,14 @@ ICON_LIST=581
 e2e_start 1
 e2e_wait_drawn 512 610 2
 
-# 1. The Yankees to the centre of the team carousel, one tap on the left neighbour at a time, then VIEW TEAM.
-for ((i = N / 2; i > NYA; i--)); do e2e_click 284 325 $GAP; done
+# 1. The Yankees to the centre of the team carousel (a drag over the whole carousel moves ten cards back, a tap
+# on the left neighbour one), then VIEW TEAM.
+BACK=$(((N / 2 - NYA + N) % N))
+while [ "$BACK" -ge 10 ]; do
+  e2e_drag 60 325 1020 325 0.6
+  BACK=$((BACK - 10))
+done
+for ((i = 0; i < BACK; i++)); do e2e_click 284 325 $GAP; done
 sleep 0.5
 e2e_shot seasons-teams
 near seasons-teams 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(describe seasons-teams 410 190)"

@@ -34,11 +34,13 @@ class loaderRequest {
 
   // Ends a pass that is still the newest: the console line and the load-error flag when failure names a line,
   // else the loaded flag (released last, so readers see the records), and the thread's stop, all under the hold.
-  // A pass overtaken by a newer request hands nothing over and runs again.
-  void handOver(const ticket& t, const char* failure, std::atomic<bool>& loaded, std::atomic<bool>& error,
+  // A pass overtaken by a newer request hands nothing over and runs again. True when the pass ended: its thread
+  // must leave its loop then, whatever the running flag says, since a newer post may already have raised the
+  // flag again for a thread of its own.
+  bool handOver(const ticket& t, const char* failure, std::atomic<bool>& loaded, std::atomic<bool>& error,
                 ofThread& thread) {
     std::lock_guard<std::mutex> guard(mutex);
-    if (!isNewest(t)) return;
+    if (!isNewest(t)) return false;
     if (failure) {
       printConsoleLine(failure);
       error.store(true, std::memory_order_release);
@@ -46,6 +48,7 @@ class loaderRequest {
       loaded.store(true, std::memory_order_release);
     }
     thread.stopThread(true);
+    return true;
   }
 
   ticket take() {

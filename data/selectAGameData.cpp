@@ -38,7 +38,8 @@ bool selectAGameData::getDataLoaded() {
 bool selectAGameData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void selectAGameData::threadedFunction() {
-  while (isThreadRunning()) {
+  bool ended = false;
+  while (!ended && isThreadRunning()) {
     lock();
     loaderRequest::ticket ticket = request.take();
     passKey = ticket.key;
@@ -69,7 +70,7 @@ void selectAGameData::threadedFunction() {
       failure = "Couldn't load XML!";
     }
     curGame = 0;
-    request.handOver(ticket, failure, dataLoaded, loadError, *this);
+    ended = request.handOver(ticket, failure, dataLoaded, loadError, *this);
     unlock();
   }
 }

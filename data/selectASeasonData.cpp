@@ -41,13 +41,14 @@ bool selectASeasonData::getDataLoaded() { return dataLoaded.load(std::memory_ord
 bool selectASeasonData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void selectASeasonData::threadedFunction() {
-  while (isThreadRunning()) {
+  bool ended = false;
+  while (!ended && isThreadRunning()) {
     lock();
     loaderRequest::ticket ticket = request.take();
     passKey = ticket.key;
     bool ok = loadXML();
     if (ok) createSeasons();
-    request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
+    ended = request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
     unlock();
   }
 }

@@ -26,12 +26,13 @@ bool selectATeamData::getDataLoaded() { return dataLoaded.load(std::memory_order
 bool selectATeamData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void selectATeamData::threadedFunction() {
-  while (isThreadRunning()) {
+  bool ended = false;
+  while (!ended && isThreadRunning()) {
     lock();
     loaderRequest::ticket ticket = request.take();
     bool ok = loadXML();
     if (ok) createTeams();
-    request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
+    ended = request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
     unlock();
   }
 }

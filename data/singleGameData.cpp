@@ -27,7 +27,8 @@ bool singleGameData::getDataLoaded() { return dataLoaded.load(std::memory_order_
 bool singleGameData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void singleGameData::threadedFunction() {
-  while (isThreadRunning()) {
+  bool ended = false;
+  while (!ended && isThreadRunning()) {
     lock();
     loaderRequest::ticket ticket = request.take();
     passKey = ticket.key;
@@ -37,7 +38,7 @@ void singleGameData::threadedFunction() {
       getGameData();
       getEvents();
     }
-    request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
+    ended = request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
     unlock();
   }
 }

@@ -24,6 +24,11 @@ int port() { return TestServer::shared().port(); }
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// How long a normal client may wait beside the hostile ones. A server that waited them out one after another
+// would need minutes here; the sanitizer build beside other tests on a busy machine has needed over 4 s.
+constexpr double kPromptSeconds = 15.0;
+constexpr int kPromptMillis = static_cast<int>(kPromptSeconds * 1000) + 5000;
+
 // The document as the store keeps it, to compare replies with byte for byte.
 std::string document(const std::string& path) {
   std::shared_ptr<const DocumentStore::Document> doc;
@@ -33,16 +38,17 @@ std::string document(const std::string& path) {
 
 size_t residentBytes() { return DocumentStore::residentBytes(); }
 
-// A normal client's request, answered in full within a few seconds.
+// A normal client's request, answered in full.
 void expectPromptAnswer(const char* what) {
   auto start = Clock::now();
   RawHttp c(port());
   ASSERT_TRUE(c.connected()) << what;
   c.send(RawHttp::get("/NYA.xml"));
-  auto r = c.read(5000);
-  EXPECT_TRUE(r.ok) << what << ": no answer within 5 s";
+  auto r = c.read(kPromptMillis);
+  EXPECT_TRUE(r.ok) << what << ": no answer within " << kPromptMillis / 1000 << " s";
   EXPECT_EQ(r.status, 200) << what;
-  EXPECT_LT(secondsSince(start), 3.0) << what;
+  EXPECT_LT(secondsSince(start), kPromptSeconds) << what;
+  std::printf("%s: answered in %.3f s\n", what, secondsSince(start));
 }
 
 TEST(HostileClients, MalformedRequestsAreRefused) {
@@ -295,7 +301,7 @@ TEST(HostileClients, EveryConnectionIsServedUnderLoad) {
       auto start = Clock::now();
       RawHttp c(port());
       c.send(RawHttp::get("/NYA.xml"));
-      auto r = c.read(5000);
+      auto r = c.read(kPromptMillis);
       latencies.push_back(r.ok && r.status == 200 ? secondsSince(start) : 99.0);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -332,7 +338,7 @@ TEST(HostileClients, EveryConnectionIsServedUnderLoad) {
   ASSERT_FALSE(latencies.empty());
   double worst = 0;
   for (double l : latencies) worst = std::max(worst, l);
-  EXPECT_LT(worst, 3.0) << "a new client waited";
+  EXPECT_LT(worst, kPromptSeconds) << "a new client waited";
   std::printf("512 connections: the least served got %d answers in 3 s; a new client waited at most %.3f s\n", least,
               worst);
 }

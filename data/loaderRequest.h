@@ -32,11 +32,26 @@ class loaderRequest {
   }
   bool isNewest(const ticket& t) const { return t.generation == generation; }
 
+  // A loader thread's whole loop: take the newest request, run the pass on it under the thread's lock, hand the
+  // outcome over. The pass returns its failure's console line, or null. The loop leaves once a pass has ended,
+  // whatever the running flag says (a newer post may already have raised it again for a thread of its own), or
+  // when someone stops the thread.
+  template <class Pass>
+  void runPasses(ofThread& thread, std::atomic<bool>& loaded, std::atomic<bool>& error, Pass&& pass) {
+    bool ended = false;
+    while (!ended && thread.isThreadRunning()) {
+      thread.lock();
+      const ticket t = take();
+      const char* failure = pass(t);
+      ended = handOver(t, failure, loaded, error, thread);
+      thread.unlock();
+    }
+  }
+
+ private:
   // Ends a pass that is still the newest: the console line and the load-error flag when failure names a line,
   // else the loaded flag (released last, so readers see the records), and the thread's stop, all under the hold.
-  // A pass overtaken by a newer request hands nothing over and runs again. True when the pass ended: its thread
-  // must leave its loop then, whatever the running flag says, since a newer post may already have raised the
-  // flag again for a thread of its own.
+  // A pass overtaken by a newer request hands nothing over and runs again. True when the pass ended.
   bool handOver(const ticket& t, const char* failure, std::atomic<bool>& loaded, std::atomic<bool>& error,
                 ofThread& thread) {
     std::lock_guard<std::mutex> guard(mutex);
@@ -56,7 +71,6 @@ class loaderRequest {
     return pending;
   }
 
- private:
   std::mutex mutex;
   uint64_t generation = 0;
   ticket pending;

@@ -38,10 +38,7 @@ bool selectAGameData::getDataLoaded() {
 bool selectAGameData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void selectAGameData::threadedFunction() {
-  bool ended = false;
-  while (!ended && isThreadRunning()) {
-    lock();
-    loaderRequest::ticket ticket = request.take();
+  request.runPasses(*this, dataLoaded, loadError, [this](const loaderRequest::ticket& ticket) -> const char* {
     passKey = ticket.key;
     // The standings of the asked year are a 1 MB parse: it runs beside the download, unless the reader
     // holds that year already. The schedule's own year decides which standings the pass takes.
@@ -70,9 +67,8 @@ void selectAGameData::threadedFunction() {
       failure = "Couldn't load XML!";
     }
     curGame = 0;
-    ended = request.handOver(ticket, failure, dataLoaded, loadError, *this);
-    unlock();
-  }
+    return failure;
+  });
 }
 
 bool selectAGameData::loadXML() { return documentFetch::fetch(passKey, "team", gamesXML); }

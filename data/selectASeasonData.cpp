@@ -41,16 +41,12 @@ bool selectASeasonData::getDataLoaded() { return dataLoaded.load(std::memory_ord
 bool selectASeasonData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void selectASeasonData::threadedFunction() {
-  bool ended = false;
-  while (!ended && isThreadRunning()) {
-    lock();
-    loaderRequest::ticket ticket = request.take();
+  request.runPasses(*this, dataLoaded, loadError, [this](const loaderRequest::ticket& ticket) -> const char* {
     passKey = ticket.key;
-    bool ok = loadXML();
-    if (ok) createSeasons();
-    ended = request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
-    unlock();
-  }
+    if (!loadXML()) return "Couldn't load XML!";
+    createSeasons();
+    return nullptr;
+  });
 }
 
 bool selectASeasonData::loadXML() { return documentFetch::fetch(passKey, "team", seasonsXML); }

@@ -26,15 +26,11 @@ bool selectATeamData::getDataLoaded() { return dataLoaded.load(std::memory_order
 bool selectATeamData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void selectATeamData::threadedFunction() {
-  bool ended = false;
-  while (!ended && isThreadRunning()) {
-    lock();
-    loaderRequest::ticket ticket = request.take();
-    bool ok = loadXML();
-    if (ok) createTeams();
-    ended = request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
-    unlock();
-  }
+  request.runPasses(*this, dataLoaded, loadError, [this](const loaderRequest::ticket&) -> const char* {
+    if (!loadXML()) return "Couldn't load XML!";
+    createTeams();
+    return nullptr;
+  });
 }
 
 bool selectATeamData::loadXML() { return teamsXML.loadFile("xml/teams.xml"); }

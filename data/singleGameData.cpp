@@ -27,20 +27,14 @@ bool singleGameData::getDataLoaded() { return dataLoaded.load(std::memory_order_
 bool singleGameData::getLoadError() { return loadError.load(std::memory_order_acquire); }
 
 void singleGameData::threadedFunction() {
-  bool ended = false;
-  while (!ended && isThreadRunning()) {
-    lock();
-    loaderRequest::ticket ticket = request.take();
+  request.runPasses(*this, dataLoaded, loadError, [this](const loaderRequest::ticket& ticket) -> const char* {
     passKey = ticket.key;
     passTeamID = ticket.teamID;
-    bool ok = loadXML();
-    if (ok) {
-      getGameData();
-      getEvents();
-    }
-    ended = request.handOver(ticket, ok ? nullptr : "Couldn't load XML!", dataLoaded, loadError, *this);
-    unlock();
-  }
+    if (!loadXML()) return "Couldn't load XML!";
+    getGameData();
+    getEvents();
+    return nullptr;
+  });
 }
 
 bool singleGameData::loadXML() { return documentFetch::fetch(passKey, "gamedata", gameXML); }

@@ -3,7 +3,6 @@
 # season screen; on the timeline the last regular-season game, then the last game of the World Series; the
 # standings list of that day; the bubble chart settling; a bubble picked up and dragged; the way back from the
 # game keeping the selected game. Checked by pixels; the screenshots stay in artifacts/e2e/.
-# Exits 77 (skipped) when the build has no season screen yet to go through.
 E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
@@ -13,93 +12,60 @@ source "$(dirname "$0")/lib.sh"
 e2e_api_start
 API=$E2E_API_URL
 
-TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
-mapfile -t CODES < <(grep -o 'teamID="[^"]*"' "$TEAMS" | sed 's/teamID="\(.*\)"/\1/')
-N=${#CODES[@]}
-BOS=-1
-for ((i = 0; i < N; i++)); do [ "${CODES[$i]}" = BOS ] && BOS=$i; done
-[ "$BOS" -ge 0 ] || e2e_fail "the team list has no BOS"
+e2e_team_list
+BOS=$(e2e_index_of BOS "${CODES[@]}")
 RED=BD3039
 
 # Boston's seasons and its 2004 schedule, as the program will read them.
 mapfile -t YEARS < <(curl -sf "$API/BOS.xml" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*')
-SEASON=-1
-for ((i = 0; i < ${#YEARS[@]}; i++)); do [ "${YEARS[$i]}" = 2004 ] && SEASON=$i; done
-[ "$SEASON" -ge 0 ] || e2e_fail "the data API has no Boston 2004 season"
+SEASON=$(e2e_index_of 2004 "${YEARS[@]}")
 SCHEDULE=$(curl -sf "$API/BOS2004.xml") || e2e_fail "the data API did not serve BOS2004.xml"
 GAMES=$(grep -c '<game ' <<<"$SCHEDULE")
 REGULAR=$(grep -o 'playoffgame="0"' <<<"$SCHEDULE" | wc -l)
 echo "Boston: ${#YEARS[@]} seasons, 2004 is season $SEASON; $GAMES games of which $REGULAR in the regular season"
 
-near() {
-  local r g b
-  read -r r g b <<<"$(e2e_pixel "$1" "$2" "$3")"
-  local hex=$4 tol=$5
-  local er=$((16#${hex:0:2})) eg=$((16#${hex:2:2})) eb=$((16#${hex:4:2}))
-  [ $((r > er ? r - er : er - r)) -le "$tol" ] && [ $((g > eg ? g - eg : eg - g)) -le "$tol" ] &&
-    [ $((b > eb ? b - eb : eb - b)) -le "$tol" ]
-}
-describe() { echo "$(e2e_pixel "$1" "$2" "$3") at $2,$3 in $1.png"; }
-# Share (0..100) of near-white pixels in a rectangle of a shot.
-white_share() {
-  convert "$E2E_ART/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 85% -format "%[fx:int(100*mean)]" info:
-}
 GAP=0.8
 ICON_Y=682
 ICON_CARDS=433
 ICON_BUBBLES=507
 ICON_LIST=581
-# The timeline: bars 875 px over x 80..955, a touch selects trunc(fraction * n).
-touch_x() { echo $((80 + (2 * $1 + 1) * 875 / (2 * $2))); }
-bar_x() { echo $((80 + $1 * 875 / ($2 - 1))); }
 
 e2e_start 1
 e2e_wait_drawn 512 610 2
 
-# 1. The team screen: Boston to the centre (each drag of ten 96 px steps moves ten cards back), "VIEW TEAM".
-MIDDLE=$((N / 2))
-BACK=$(((MIDDLE - BOS + N) % N))
-while [ "$BACK" -ge 10 ]; do
-  e2e_drag 60 325 1020 325 1.0
-  BACK=$((BACK - 10))
-done
-for ((i = 0; i < BACK; i++)); do
-  sleep $GAP
-  e2e_click 300 325 1.0  # the left neighbour comes to the centre
-done
+# 1. The team screen: Boston to the centre, "VIEW TEAM".
+e2e_centre_team "$BOS" 1.0
 e2e_shot game-e2e-teams
-near game-e2e-teams 410 190 "$RED" 16 || e2e_fail "Boston is not centred: $(describe game-e2e-teams 410 190)"
+e2e_near game-e2e-teams 410 190 "$RED" 16 || e2e_fail "Boston is not centred: $(e2e_describe game-e2e-teams 410 190)"
 sleep $GAP
 e2e_click 512 575 2.0
 
 # 2. The season screen: 2004 on its timeline (band y 530..600), then "VIEW SEASON" at (825, 85).
 e2e_wait_drawn 90 60 1 || true
 e2e_shot game-e2e-seasons
-if ! near game-e2e-seasons 55 90 "$RED" 20; then
-  echo "SKIP: the season screen is not built in this tree (its stand-in draws nothing), so it cannot be passed by taps"
-  exit 77
-fi
+e2e_near game-e2e-seasons 55 90 "$RED" 20 ||
+  e2e_fail "VIEW TEAM did not open Boston's seasons: $(e2e_describe game-e2e-seasons 55 90)"
 sleep $GAP
-e2e_click "$(touch_x "$SEASON" "${#YEARS[@]}")" 565 1.0
+e2e_click "$(e2e_timeline_touch_x "$SEASON" "${#YEARS[@]}")" 565 1.0
 sleep $GAP
 e2e_click 880 105 2.0
 
 # 3. The game screen opens on the cards, the middle game selected.
 e2e_wait_drawn 512 350 2
 e2e_shot game-e2e-cards
-near game-e2e-cards 55 90 "$RED" 20 || e2e_fail "no Boston badge on the game screen: $(describe game-e2e-cards 55 90)"
-near game-e2e-cards 340 230 "$RED" 24 || e2e_fail "no game card in the centre: $(describe game-e2e-cards 340 230)"
-near game-e2e-cards "$(bar_x $((GAMES / 2)) "$GAMES")" 565 "$RED" 40 ||
-  e2e_fail "the middle game is not selected on the timeline: $(describe game-e2e-cards "$(bar_x $((GAMES / 2)) "$GAMES")" 565)"
+e2e_near game-e2e-cards 55 90 "$RED" 20 || e2e_fail "no Boston badge on the game screen: $(e2e_describe game-e2e-cards 55 90)"
+e2e_near game-e2e-cards 340 230 "$RED" 24 || e2e_fail "no game card in the centre: $(e2e_describe game-e2e-cards 340 230)"
+e2e_near game-e2e-cards "$(e2e_timeline_bar_x $((GAMES / 2)) "$GAMES")" 565 "$RED" 40 ||
+  e2e_fail "the middle game is not selected on the timeline: $(e2e_describe game-e2e-cards "$(e2e_timeline_bar_x $((GAMES / 2)) "$GAMES")" 565)"
 
 # 4. The last regular-season game, then the last game of the World Series.
 for target in $((REGULAR - 1)) $((GAMES - 1)); do
   sleep $GAP
-  e2e_click "$(touch_x "$target" "$GAMES")" 550 1.5
+  e2e_click "$(e2e_timeline_touch_x "$target" "$GAMES")" 550 1.5
   e2e_shot "game-e2e-game-$target"
-  near "game-e2e-game-$target" "$(bar_x "$target" "$GAMES")" 565 "$RED" 40 ||
-    e2e_fail "game $target is not selected: $(describe "game-e2e-game-$target" "$(bar_x "$target" "$GAMES")" 565)"
-  near "game-e2e-game-$target" 340 230 "$RED" 24 || e2e_fail "the cards did not follow to game $target"
+  e2e_near "game-e2e-game-$target" "$(e2e_timeline_bar_x "$target" "$GAMES")" 565 "$RED" 40 ||
+    e2e_fail "game $target is not selected: $(e2e_describe "game-e2e-game-$target" "$(e2e_timeline_bar_x "$target" "$GAMES")" 565)"
+  e2e_near "game-e2e-game-$target" 340 230 "$RED" 24 || e2e_fail "the cards did not follow to game $target"
 done
 
 # 5. The standings list of that day (a World Series game shows the last regular-season day): the American
@@ -107,13 +73,13 @@ done
 sleep $GAP
 e2e_click $ICON_LIST $ICON_Y 1.5
 e2e_shot game-e2e-list
-[ "$(white_share game-e2e-list 165 195 220 45)" -gt 10 ] || e2e_fail "no \"STANDINGS\" heading"
+[ "$(e2e_white_share game-e2e-list 165 195 220 45)" -gt 10 ] || e2e_fail "no \"STANDINGS\" heading"
 for row in 0 1 2 3 4; do
   y=$((285 + 24 * row))
-  [ "$(white_share game-e2e-list 690 "$y" 150 20)" -gt 3 ] || e2e_fail "no line $((row + 1)) in the East's column"
+  [ "$(e2e_white_share game-e2e-list 690 "$y" 150 20)" -gt 3 ] || e2e_fail "no line $((row + 1)) in the East's column"
 done
-[ "$(white_share game-e2e-list 690 $((285 + 24 * 5)) 150 60)" -eq 0 ] || e2e_fail "more than five lines in the East"
-near game-e2e-list 600 470 "$RED" 24 || e2e_fail "the panel is not in Boston's colour"
+[ "$(e2e_white_share game-e2e-list 690 $((285 + 24 * 5)) 150 60)" -eq 0 ] || e2e_fail "more than five lines in the East"
+e2e_near game-e2e-list 600 470 "$RED" 24 || e2e_fail "the panel is not in Boston's colour"
 
 # 6. The bubbles fall and settle: two shots a second apart show the heap where it was (a creeping heap changes a
 # few thousand pixels of the 234000; a falling one most of them).
@@ -126,7 +92,7 @@ CHANGED=$(compare -metric AE -fuzz 10% "$E2E_ART/game-e2e-bubbles-a.png" "$E2E_A
   -crop 900x260+50+165 null: 2>&1 || true)
 echo "bubbles: $CHANGED pixels changed in a second after settling"
 [ "${CHANGED%%.*}" -lt 8000 ] || e2e_fail "the bubbles have not settled: $CHANGED pixels changed"
-[ "$(white_share game-e2e-bubbles-a 525 330 450 90)" -gt 20 ] || e2e_fail "no heap at the bottom of the East's box"
+[ "$(e2e_white_share game-e2e-bubbles-a 525 330 450 90)" -gt 20 ] || e2e_fail "no heap at the bottom of the East's box"
 
 # 7. A bubble picked up and dragged: the middle of the longest white run along y 400 in the East's box lies under
 # the centre of its widest white bubble. The heap still creeps (the bubbles roll without damping), so the shot is
@@ -145,10 +111,10 @@ done
 sleep 0.5
 e2e_shot game-e2e-held
 xdotool mouseup 1
-[ "$(white_share game-e2e-held 710 210 80 80)" -gt 70 ] || e2e_fail "no held bubble on the finger at (750, 250)"
+[ "$(e2e_white_share game-e2e-held 710 210 80 80)" -gt 70 ] || e2e_fail "no held bubble on the finger at (750, 250)"
 sleep 3
 e2e_shot game-e2e-released
-[ "$(white_share game-e2e-released 710 210 80 80)" -lt 40 ] || e2e_fail "the bubble did not fall when let go"
+[ "$(e2e_white_share game-e2e-released 710 210 80 80)" -lt 40 ] || e2e_fail "the bubble did not fall when let go"
 
 # 8. "VIEW GAME" opens the selected game; back on the game screen (main menu, VIEW GAMES) it is still selected.
 sleep $GAP
@@ -159,8 +125,8 @@ e2e_click 100 720 1.0   # the main menu
 sleep $GAP
 e2e_click 512 406 2.0   # VIEW GAMES
 e2e_shot game-e2e-back
-near game-e2e-back "$(bar_x $((GAMES - 1)) "$GAMES")" 565 "$RED" 40 ||
-  e2e_fail "coming back lost the selected game: $(describe game-e2e-back "$(bar_x $((GAMES - 1)) "$GAMES")" 565)"
+e2e_near game-e2e-back "$(e2e_timeline_bar_x $((GAMES - 1)) "$GAMES")" 565 "$RED" 40 ||
+  e2e_fail "coming back lost the selected game: $(e2e_describe game-e2e-back "$(e2e_timeline_bar_x $((GAMES - 1)) "$GAMES")" 565)"
 
 e2e_key Escape
 e2e_wait_exit

@@ -8,9 +8,7 @@ E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
 ABOUT="$E2E_ROOT/bin/data/images/mainMenu/aboutStatement.png"
-[ -f "$TEAMS" ] || e2e_fail "no shipped team list at $TEAMS"
 [ -f "$ABOUT" ] || e2e_fail "the shipped images are missing (no $ABOUT)"
 [ -f "$E2E_ROOT/bin/data/xml/standings/2004.xml" ] ||
   e2e_fail "no standings files: run bin/almanac standings from $E2E_ROOT"
@@ -20,26 +18,16 @@ e2e_api_start
 [ -n "$E2E_API_PID" ] || e2e_fail "a data API already answers on $E2E_API_URL: stop it, this test stops its own"
 
 # What the screens will show, read from the same documents as the program.
-mapfile -t CODES < <(grep -o 'teamID="[^"]*"' "$TEAMS" | sed 's/teamID="\(.*\)"/\1/')
-mapfile -t COLOURS < <(grep -o 'primaryColorHex="0x[0-9A-Fa-f]*"' "$TEAMS" | sed 's/.*"0x\(.*\)"/\1/')
-N=${#CODES[@]}
-[ "$N" -gt 0 ] && [ "${#COLOURS[@]}" = "$N" ] || e2e_fail "the team list gives $N teams and ${#COLOURS[@]} colours"
-index_of() {
-  local i
-  for ((i = 0; i < N; i++)); do [ "${CODES[$i]}" = "$1" ] && { echo "$i"; return; }; done
-  e2e_fail "no $1 in the team list"
-}
-BOS=$(index_of BOS)
-SLA=$(index_of SLA)
+e2e_team_list
+BOS=$(e2e_index_of BOS "${CODES[@]}")
+SLA=$(e2e_index_of SLA "${CODES[@]}")
 MIDDLE=$((N / 2))
 RED=${COLOURS[$BOS]}
 NAVY=0C2340 # the Cardinals in the single game: both primaries are named red, so the visitors give way
 
 mapfile -t YEARS < <(curl -sf "$E2E_API_URL/BOS.xml" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*')
 NS=${#YEARS[@]}
-SEASON=-1
-for ((i = 0; i < NS; i++)); do [ "${YEARS[$i]}" = 2004 ] && SEASON=$i; done
-[ "$SEASON" -ge 0 ] || e2e_fail "the data API has no Boston 2004 season among its $NS"
+SEASON=$(e2e_index_of 2004 "${YEARS[@]}")
 SCHEDULE=$(curl -sf "$E2E_API_URL/BOS2004.xml") || e2e_fail "the data API did not serve BOS2004.xml"
 GAMES=$(grep -c '<game ' <<<"$SCHEDULE")
 GAME=SLN200410270
@@ -73,25 +61,6 @@ MENU_ABOUT=442
 MENU_BACK=488
 ABOUT_BACK=695
 
-# Bars of a timeline of N entries over x 80..955: the touch that selects entry I, and the entry's bar.
-touch_x() { echo $((80 + (2 * $1 + 1) * 875 / (2 * $2))); }
-bar_x() { echo $((80 + $1 * 875 / ($2 - 1))); }
-# A point on the ray through bar I of N events at radius R from a game circle at CX,CY of scale S.
-bar_point() {
-  awk -v i="$1" -v n="$2" -v r="$3" -v cx="$4" -v cy="$5" -v s="$6" 'BEGIN {
-    a = (9 + i * 342 / n) * 3.14159265 / 180
-    printf "%d %d\n", cx + s * (4 * cos(a) + r * sin(a)) + 0.5, cy + s * (4 * sin(a) - r * cos(a)) + 0.5 }'
-}
-# Share (0..100) of near-white pixels in a rectangle of a shot.
-white_share() {
-  convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 85% -format "%[fx:int(100*mean)]" info:
-}
-# The background paper, light on every channel.
-light() {
-  local r g b
-  read -r r g b <<<"$(e2e_rgb "$1" "$2" "$3")"
-  [ "$r" -gt 200 ] && [ "$g" -gt 190 ] && [ "$b" -gt 170 ]
-}
 shot() { e2e_shot "journey-$1"; }
 # wait_for STEP WHAT PREDICATE ARGS...: the screen of this step, shot until it shows what the predicate checks.
 wait_for() {
@@ -113,13 +82,13 @@ last_year_label() { [ "$(e2e_darkest "$1" 936 612 44 18)" -lt 100 ]; }
 badge() { e2e_near "$1" 55 90 "$RED" 20; }
 season_screen() { back_button "$1" && last_year_label "$1" && badge "$1"; }
 # The season SEASON stands out on the timeline in the team colour (the others are black).
-season_selected() { season_screen "$1" && e2e_near "$1" "$(bar_x "$2" "$NS")" 595 "$RED" 30; }
+season_selected() { season_screen "$1" && e2e_near "$1" "$(e2e_timeline_bar_x "$2" "$NS")" 595 "$RED" 30; }
 game_screen() { back_button "$1" && ! last_year_label "$1" && badge "$1"; }
-game_selected() { game_screen "$1" && e2e_near "$1" "$(bar_x "$2" "$GAMES")" 565 "$RED" 40; }
+game_selected() { game_screen "$1" && e2e_near "$1" "$(e2e_timeline_bar_x "$2" "$GAMES")" 565 "$RED" 40; }
 game_card() { game_selected "$1" "$2" && e2e_near "$1" 340 230 "$RED" 24 && ! panel "$1"; }
 circle_drawn() {
   local bx by
-  read -r bx by <<<"$(bar_point 0 "$EVENTS" 137 "$2" "$3" "$4")"
+  read -r bx by <<<"$(e2e_ring_point 0 "$EVENTS" 137 "$2" "$3" "$4")"
   e2e_near "$1" 60 90 "$RED" 20 && e2e_near "$1" "$bx" "$by" "$RED" 30
 }
 # The menu's button at Y is offered (black label) or not (grey label).
@@ -139,7 +108,7 @@ about_shown() { e2e_near "$1" 452 140 "${ABOUT_HEAD:0:6}" 12 && e2e_near "$1" 83
 # The connection-error page: RETRY under the message on the bare paper, no BACK.
 retry_shown() {
   [ "$(e2e_darkest "$1" 470 462 84 34)" -lt 100 ] && [ "$(e2e_darkest "$1" 300 386 424 40)" -lt 100 ] &&
-    light "$1" 410 190 && ! back_button "$1"
+    e2e_light "$1" 410 190 && ! back_button "$1"
 }
 step() { echo "$(($(date +%s%N) / 1000000 - STARTED / 1000000)) ms: $*"; }
 
@@ -159,20 +128,15 @@ wait_for teams-map "the map with its sea and St. Louis's circle" map
 tap "${ICON[0]}" $ICON_Y
 wait_for teams-cards-again "the carousel again" team_centred "${COLOURS[$MIDDLE]}"
 
-# 2. Boston to the centre: each drag over the whole carousel moves ten cards back, a tap on the left neighbour one.
-back=$(((MIDDLE - BOS + N) % N))
-while [ "$back" -ge 10 ]; do
-  e2e_drag 60 325 1020 325 0.6
-  back=$((back - 10))
-done
-for ((i = 0; i < back; i++)); do tap 284 325; done
+# 2. Boston to the centre.
+e2e_centre_team "$BOS" 0.55
 wait_for teams-boston "Boston centred" team_centred "$RED"
 
 # 3. VIEW TEAM: Boston's seasons on the cards, then 2004 on the timeline, the radar, the lists, the cards again.
 step "seasons"
 tap 512 575
 wait_for seasons "Boston's season screen" season_screen
-tap "$(touch_x "$SEASON" "$NS")" 565
+tap "$(e2e_timeline_touch_x "$SEASON" "$NS")" 565
 wait_for seasons-2004 "2004 selected on the timeline" season_selected "$SEASON"
 e2e_near journey-seasons-2004 512 200 "$RED" 30 || e2e_fail "no season card in Boston's colour: $(e2e_describe journey-seasons-2004 512 200)"
 tap "${ICON[1]}" $ICON_Y
@@ -191,14 +155,14 @@ wait_for seasons-cards "the season cards again" season_cards "$SEASON"
 step "games"
 tap 880 105
 wait_for games "the game screen with the middle game selected" game_card $((GAMES / 2))
-tap "$(touch_x $((GAMES - 1)) "$GAMES")" 550
+tap "$(e2e_timeline_touch_x $((GAMES - 1)) "$GAMES")" 550
 wait_for games-last "the last game selected and its card" game_card $((GAMES - 1))
 tap "${ICON[1]}" $ICON_Y
-heap() { panel "$1" && [ "$(white_share "$1" 525 330 450 90)" -gt 20 ]; }
+heap() { panel "$1" && [ "$(e2e_white_share "$1" 525 330 450 90)" -gt 20 ]; }
 wait_for games-bubbles "a heap of bubbles at the bottom of the East's box" heap
 tap "${ICON[2]}" $ICON_Y
 standings() {
-  panel "$1" && [ "$(white_share "$1" 165 195 220 45)" -gt 10 ] && [ "$(white_share "$1" 690 285 150 20)" -gt 3 ] &&
+  panel "$1" && [ "$(e2e_white_share "$1" 165 195 220 45)" -gt 10 ] && [ "$(e2e_white_share "$1" 690 285 150 20)" -gt 3 ] &&
     e2e_near "$1" 600 470 "$RED" 24
 }
 wait_for games-list "the STANDINGS heading and the East's first line" standings
@@ -210,22 +174,20 @@ wait_for games-cards "the game cards again" game_card $((GAMES - 1))
 step "single game"
 tap 900 105
 wait_for single "the circle in the centre, its first bar red" circle_drawn 512 359 1
-more() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-more "$(e2e_share journey-single 452 300 40 50 "$RED")" 5 || e2e_fail "no red 3 left of the centre"
-more "$(e2e_share journey-single 532 300 40 50 "$NAVY")" 5 || e2e_fail "no navy 0 right of the centre"
+e2e_more "$(e2e_share journey-single 452 300 40 50 "$RED")" 5 || e2e_fail "no red 3 left of the centre"
+e2e_more "$(e2e_share journey-single 532 300 40 50 "$NAVY")" 5 || e2e_fail "no navy 0 right of the centre"
 tap "${ICON[1]}" $ICON_Y
 players() {
-  more "$(e2e_share "$1" 525 200 120 22 "$NAVY")" 5 && more "$(e2e_share "$1" 750 200 120 22 "$RED")" 5 &&
-    more "$(e2e_share "$1" 750 255 80 14 000000)" 3 && circle_drawn "$1" 256 384 0.85
+  e2e_more "$(e2e_share "$1" 525 200 120 22 "$NAVY")" 5 && e2e_more "$(e2e_share "$1" 750 200 120 22 "$RED")" 5 &&
+    e2e_more "$(e2e_share "$1" 750 255 80 14 000000)" 3 && circle_drawn "$1" 256 384 0.85
 }
 wait_for single-players "both teams' headings and line-ups beside the small circle" players
 tap "${ICON[2]}" $ICON_Y
 # Event I on the replay's timeline is drawn as played (not black).
-timeline_x() { awk -v i="$1" -v n="$EVENTS" 'BEGIN { printf "%d", 300 + i * 625 / n + 2 }'; }
-played() { ! e2e_near "$1" "$(timeline_x "$2")" 500 000000 60; }
+played() { ! e2e_near "$1" "$(e2e_replay_x "$2" "$EVENTS")" 500 000000 60; }
 # The replay's timeline, where the players view has its headings.
 replay_at() {
-  played "$1" "$2" && ! played "$1" $(($2 + 1)) && [ "$(e2e_share "$1" 525 200 120 22 "$NAVY")" -lt 1 ]
+  played "$1" "$2" && ! played "$1" $(($2 + 1)) && e2e_more 1 "$(e2e_share "$1" 525 200 120 22 "$NAVY")"
 }
 wait_for single-replay "the replay at its first event" replay_at 0
 tap 75 359
@@ -255,13 +217,19 @@ wait_for menu-single-again "the menu on the single game" menu_exactly $MENU_TEAM
 tap 512 $MENU_SEASONS
 wait_for menu-seasons "the season screen with 2004 still selected" season_selected "$SEASON"
 
-# 8. Down again (a fresh arrival at the games selects the middle game); the menu's VIEW TEAMS: Boston centred.
-tap 880 105
-wait_for games-fresh "the game screen anew" game_card $((GAMES / 2))
-tap "$(touch_x $((GAMES - 1)) "$GAMES")" 550
-wait_for games-fresh-last "the last game selected" game_card $((GAMES - 1))
-tap 900 105
-wait_for single-third "the single game" circle_drawn 512 359 1
+# From the season screen down to the single game of the season's last game; a fresh arrival at the games
+# selects the middle game. The screens are kept as games-NAME, games-NAME-last and single-NAME.
+down_to_the_last_game() {
+  tap 880 105
+  wait_for "games-$1" "the game screen anew" game_card $((GAMES / 2))
+  tap "$(e2e_timeline_touch_x $((GAMES - 1)) "$GAMES")" 550
+  wait_for "games-$1-last" "the last game selected" game_card $((GAMES - 1))
+  tap 900 105
+  wait_for "single-$1" "the single game" circle_drawn 512 359 1
+}
+
+# 8. Down again; the menu's VIEW TEAMS: Boston centred.
+down_to_the_last_game fresh
 tap $MENU_X $MENU_Y
 wait_for menu-single-third "the menu on the single game" menu_exactly $MENU_TEAMS $MENU_SEASONS $MENU_GAMES
 tap 512 $MENU_TEAMS
@@ -272,14 +240,9 @@ wait_for menu-teams "the team carousel with Boston centred" team_centred "$RED"
 step "back"
 tap 512 575
 wait_for seasons-fresh "Boston's season screen anew" season_screen
-tap "$(touch_x "$SEASON" "$NS")" 565
+tap "$(e2e_timeline_touch_x "$SEASON" "$NS")" 565
 wait_for seasons-fresh-2004 "2004 selected" season_selected "$SEASON"
-tap 880 105
-wait_for games-down "the game screen" game_card $((GAMES / 2))
-tap "$(touch_x $((GAMES - 1)) "$GAMES")" 550
-wait_for games-down-last "the last game selected" game_card $((GAMES - 1))
-tap 900 105
-wait_for single-down "the single game" circle_drawn 512 359 1
+down_to_the_last_game down
 tap $BACK_X $BACK_Y
 wait_for back-games "BACK to the game screen with the last game selected" game_card $((GAMES - 1))
 tap $MENU_X $MENU_Y

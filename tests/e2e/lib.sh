@@ -206,11 +206,28 @@ e2e_darkest() {
   convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
 }
 
-# Percentage (0-100) of a rectangle's pixels within 12 % of the colour RRGGBB: e2e_share NAME X Y W H HEX.
+# Percentage (0-100, with decimals) of a rectangle's pixels within 12 % of the colour RRGGBB:
+# e2e_share NAME X Y W H HEX. Compare it with e2e_more.
 e2e_share() {
   convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -fuzz 12% -fill black -opaque "#$6" -fill white \
-    +opaque black -format "%[fx:int(100*(1-mean))]" info:
+    +opaque black -format "%[fx:100*(1-mean)]" info:
 }
+
+# Percentage (0-100, whole) of near-white pixels in a rectangle of a shot: e2e_white_share NAME X Y W H.
+e2e_white_share() {
+  convert "$(e2e_frame "$1")" -crop "$4x$5+$2+$3" +repage -colorspace gray -threshold 85% \
+    -format "%[fx:int(100*mean)]" info:
+}
+
+# Whether a pixel of a shot is the background paper, light on every channel: e2e_light NAME X Y.
+e2e_light() {
+  local r g b
+  read -r r g b <<<"$(e2e_rgb "$1" "$2" "$3")"
+  [ "$r" -gt 200 ] && [ "$g" -gt 190 ] && [ "$b" -gt 170 ]
+}
+
+# Whether the number A is greater than B, decimals included: e2e_more A B.
+e2e_more() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # Number of distinct colours in a rectangle of a shot (1 means uniform).
 e2e_colours() {
@@ -230,4 +247,54 @@ e2e_wait_exit() {
     sleep 0.1
   done
   e2e_fail "the program did not end"
+}
+
+# The shipped team list in list order: CODES, COLOURS (RRGGBB) and their count N.
+e2e_team_list() {
+  local teams="$E2E_ROOT/bin/data/xml/teams.xml"
+  [ -f "$teams" ] || e2e_fail "no shipped team list at $teams"
+  mapfile -t CODES < <(grep -o 'teamID="[^"]*"' "$teams" | sed 's/teamID="\(.*\)"/\1/')
+  mapfile -t COLOURS < <(grep -o 'primaryColorHex="0x[0-9A-Fa-f]*"' "$teams" | sed 's/.*"0x\(.*\)"/\1/')
+  N=${#CODES[@]}
+  [ "$N" -gt 0 ] && [ "${#COLOURS[@]}" = "$N" ] || e2e_fail "the team list gives $N teams and ${#COLOURS[@]} colours"
+}
+
+# Prints the index of VALUE among the ITEMS, failing when it is not there: e2e_index_of VALUE ITEMS...
+# A "year ..." item matches by its first word.
+e2e_index_of() {
+  local value=$1 i=0 item
+  shift
+  for item in "$@"; do
+    [ "${item%% *}" = "$value" ] && { echo "$i"; return; }
+    i=$((i + 1))
+  done
+  e2e_fail "no $value among the $# given"
+}
+
+# Brings team INDEX of the N in CODES to the centre of the carousel, from the first screen, where the middle team
+# is: each drag over the whole carousel moves ten cards back, a tap on the left neighbour one. GAP seconds follow
+# each tap, so that no two make a double tap: e2e_centre_team INDEX GAP.
+e2e_centre_team() {
+  local back=$(((N / 2 - $1 + N) % N)) i
+  while [ "$back" -ge 10 ]; do
+    e2e_drag 60 325 1020 325 0.6
+    back=$((back - 10))
+  done
+  for ((i = 0; i < back; i++)); do e2e_click 284 325 "$2"; done
+}
+
+# The season and game timelines: N bars over x 80..955, where a touch selects trunc(fraction * N). The touch
+# that selects entry I, and the x of entry I's bar.
+e2e_timeline_touch_x() { echo $((80 + (2 * $1 + 1) * 875 / (2 * $2))); }
+e2e_timeline_bar_x() { echo $((80 + $1 * 875 / ($2 - 1))); }
+
+# The single game's replay timeline: the x of event I of N, over x 300..925.
+e2e_replay_x() { awk -v i="$1" -v n="$2" 'BEGIN { printf "%d", 300 + i * 625 / n + 2 }'; }
+
+# A point "X Y" on the ray through bar I of N events at radius R from a game circle at CX,CY of scale S:
+# e2e_ring_point I N R CX CY S.
+e2e_ring_point() {
+  awk -v i="$1" -v n="$2" -v r="$3" -v cx="$4" -v cy="$5" -v s="$6" 'BEGIN {
+    a = (9 + i * 342 / n) * 3.14159265 / 180
+    printf "%d %d\n", cx + s * (4 * cos(a) + r * sin(a)) + 0.5, cy + s * (4 * sin(a) - r * cos(a)) + 0.5 }'
 }

@@ -9,9 +9,7 @@ E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
 DATA_TOOL="$E2E_ALMANAC"
-TEAMS="$E2E_ROOT/bin/data/xml/teams.xml"
 [ -x "$DATA_TOOL" ] || e2e_fail "no data tool at $DATA_TOOL: build the project first"
-[ -f "$TEAMS" ] || e2e_fail "no shipped team list at $TEAMS"
 
 # The build's CMake cache, from the test's own build folder up, else the project's build folder.
 find_cache() {
@@ -40,34 +38,17 @@ mapfile -t SEASONS < <(curl -sf "$API_URL/NYA.xml" | tr '\n' ' ' | grep -o '<sea
   sed 's/<season year="\([0-9]*\)".*W="\([0-9]*\)" L="\([0-9]*\)"/\1 \2 \3/')
 NS=${#SEASONS[@]}
 [ "$NS" -gt 100 ] || e2e_fail "the data API gave $NS Yankees seasons"
-I1927=-1
-for ((i = 0; i < NS; i++)); do [ "${SEASONS[$i]%% *}" = 1927 ] && I1927=$i; done
-[ "$I1927" -ge 0 ] || e2e_fail "no 1927 among the Yankees' seasons"
+I1927=$(e2e_index_of 1927 "${SEASONS[@]}")
 read -r _ W1927 L1927 <<<"${SEASONS[$I1927]}"
 read -r YMID _ _ <<<"${SEASONS[$((NS / 2))]}"
-NAVY=$(grep -o 'teamID="NYA"[^>]*primaryColorHex="0x[0-9A-Fa-f]*"' "$TEAMS" | sed 's/.*"0x\(.*\)"/\1/')
-mapfile -t CODES < <(grep -o 'teamID="[^"]*"' "$TEAMS" | sed 's/teamID="\(.*\)"/\1/')
-N=${#CODES[@]}
-NYA=-1
-for ((i = 0; i < N; i++)); do [ "${CODES[$i]}" = NYA ] && NYA=$i; done
-[ "$NYA" -ge 0 ] || e2e_fail "the team list has no NYA"
+e2e_team_list
+NYA=$(e2e_index_of NYA "${CODES[@]}")
+NAVY=${COLOURS[$NYA]}
 echo "1927: $W1927 wins, $L1927 losses (season $I1927 of $NS); middle season $YMID"
 
-near() {
-  local r g b
-  read -r r g b <<<"$(e2e_pixel "$1" "$2" "$3")"
-  local hex=$4 tol=$5
-  local er=$((16#${hex:0:2})) eg=$((16#${hex:2:2})) eb=$((16#${hex:4:2}))
-  [ $((r > er ? r - er : er - r)) -le "$tol" ] && [ $((g > eg ? g - eg : eg - g)) -le "$tol" ] &&
-    [ $((b > eb ? b - eb : eb - b)) -le "$tol" ]
-}
-describe() { echo "$(e2e_pixel "$1" "$2" "$3") at $2,$3 in $1.png"; }
-darkest() {
-  convert "$E2E_ART/$1.png" -crop "$4x$5+$2+$3" +repage -colorspace gray -format "%[fx:int(255*minima)]" info:
-}
 # The season screen is up once its "BACK" is drawn at the bottom right and the timeline's last year label below
 # the band's right end (the game screen has a BACK too, but nothing there).
-season_screen() { [ "$(darkest "$1" 918 696 60 24)" -lt 100 ] && [ "$(darkest "$1" 936 612 44 18)" -lt 100 ]; }
+season_screen() { [ "$(e2e_darkest "$1" 918 696 60 24)" -lt 100 ] && [ "$(e2e_darkest "$1" 936 612 44 18)" -lt 100 ]; }
 wait_season_screen() {
   local _
   for _ in $(seq 1 60); do
@@ -124,24 +105,17 @@ ICON_LIST=581
 e2e_start 1
 e2e_wait_drawn 512 610 2
 
-# 1. The Yankees to the centre of the team carousel (a drag over the whole carousel moves ten cards back, a tap
-# on the left neighbour one), then VIEW TEAM.
-BACK=$(((N / 2 - NYA + N) % N))
-while [ "$BACK" -ge 10 ]; do
-  e2e_drag 60 325 1020 325 0.6
-  BACK=$((BACK - 10))
-done
-for ((i = 0; i < BACK; i++)); do e2e_click 284 325 $GAP; done
+# 1. The Yankees to the centre of the team carousel, then VIEW TEAM.
+e2e_centre_team "$NYA" "$GAP"
 sleep 0.5
 e2e_shot seasons-teams
-near seasons-teams 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(describe seasons-teams 410 190)"
+e2e_near seasons-teams 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(e2e_describe seasons-teams 410 190)"
 e2e_click 512 575 0.5
 wait_season_screen seasons-opened
 expect_card seasons-opened "$YMID" $(echo "${SEASONS[$((NS / 2))]}" | cut -d' ' -f2-)
 
 # 2. The timeline scrubbed to 1927: the carousel follows at once.
-X1927=$(( 80 + (2 * I1927 + 1) * 875 / (2 * NS) ))
-e2e_click "$X1927" 565 1.0
+e2e_click "$(e2e_timeline_touch_x "$I1927" "$NS")" 565 1.0
 e2e_shot seasons-1927-cards
 expect_card seasons-1927-cards 1927 "$W1927" "$L1927"
 
@@ -149,11 +123,11 @@ expect_card seasons-1927-cards 1927 "$W1927" "$L1927"
 e2e_click $ICON_LIST $ICON_Y 1.0
 e2e_shot seasons-1927-list
 expect_panel seasons-1927-list "$W1927" "$L1927"
-[ "$(darkest seasons-1927-list 292 272 60 12)" -gt 200 ] || e2e_fail "no batting-average bar in the list"
+[ "$(e2e_darkest seasons-1927-list 292 272 60 12)" -gt 200 ] || e2e_fail "no batting-average bar in the list"
 e2e_click $ICON_RADAR $ICON_Y 1.0
 e2e_shot seasons-1927-radar
 expect_panel seasons-1927-radar "$W1927" "$L1927"
-near seasons-1927-radar 475 280 "$NAVY" 30 || e2e_fail "no hitting sector near the radar's centre: $(describe seasons-1927-radar 475 280)"
+e2e_near seasons-1927-radar 475 280 "$NAVY" 30 || e2e_fail "no hitting sector near the radar's centre: $(e2e_describe seasons-1927-radar 475 280)"
 
 # 4. VIEW SEASON opens the season's games; the main menu's VIEW SEASONS comes back to the same season and card.
 e2e_click 890 105 1.0
@@ -167,17 +141,17 @@ expect_card seasons-back-from-games 1927 "$W1927" "$L1927"
 # 5. BACK: the team screen as it was left, the Yankees centred.
 e2e_click 945 705 1.0
 e2e_shot seasons-back-to-teams
-near seasons-back-to-teams 410 190 "$NAVY" 12 || e2e_fail "BACK did not show the teams with the Yankees centred: $(describe seasons-back-to-teams 410 190)"
+e2e_near seasons-back-to-teams 410 190 "$NAVY" 12 || e2e_fail "BACK did not show the teams with the Yankees centred: $(e2e_describe seasons-back-to-teams 410 190)"
 
 # 6. The data API stopped: opening the Yankees again ends on the connection-error page; started again, RETRY loads.
 e2e_api_stop
 e2e_click 512 575 1.0
 for _ in $(seq 1 40); do
   e2e_shot seasons-error
-  [ "$(darkest seasons-error 470 462 84 34)" -lt 100 ] && break
+  [ "$(e2e_darkest seasons-error 470 462 84 34)" -lt 100 ] && break
   sleep 0.5
 done
-[ "$(darkest seasons-error 470 462 84 34)" -lt 100 ] || e2e_fail "no RETRY on the connection-error page (see seasons-error.png)"
+[ "$(e2e_darkest seasons-error 470 462 84 34)" -lt 100 ] || e2e_fail "no RETRY on the connection-error page (see seasons-error.png)"
 season_screen seasons-error && e2e_fail "the season screen showed without its data"
 e2e_api_start
 e2e_click 512 480 1.0

@@ -1,9 +1,6 @@
 // Tap to drawn data: the real program at its real frame pace, from the release of a tap on "VIEW TEAM" to the
 // first frame drawn with the club's seasons, beside a bare curl fetch of the same document in the same run.
 // seasonTapBench [runs] [--club ID]; the data API must serve the program's compiled-in base URL.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,28 +17,16 @@
 #include "selectATeam.h"
 #include "selectATeamData.h"
 #include "selectATeamViewCards.h"
+#include "tapSupport.h"
 #include "testApp.h"
 #include "zephlinController.h"
-#include "benchTiming.h"
-
-extern char** environ;
 
 namespace {
 using benchTiming::clock_type;
 using benchTiming::millisSince;
 using benchTiming::percentile;
 
-// One curl run as the loader makes it: a child process writing the document to a file.
-double curlMillis(const std::string& url) {
-  const char* argv[] = {"curl", "-s", "-f", "-o", "/tmp/seasonTapBench.xml", url.c_str(), nullptr};
-  const auto t0 = clock_type::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = millisSince(t0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
+double curlMillis(const std::string& url) { return tapSupport::curlMillis(url, "/tmp/seasonTapBench.xml"); }
 
 void report(const char* what, const std::vector<double>& v) {
   std::printf("%-28s %5zu %9.1f %9.1f %9.1f %9.1f\n", what, v.size(), percentile(v, 0.5), percentile(v, 0.95),
@@ -61,20 +46,15 @@ int main(int argc, char** argv) {
   AppHarness& h = AppHarness::start(nullptr, true);
   h.setCapture(false);
   std::fprintf(stderr, "seasonTapBench: starting the program...\n");
-  // The views exist once the deferred start-up has run.
-  h.frames(3);
-  testApp* app = static_cast<testApp*>(h.app());
-  selectATeam* teams = static_cast<selectATeam*>(app->getViews()[0]);
-  selectASeason* seasons = static_cast<selectASeason*>(app->getViews()[1]);
-  zephlinController* controller = zephlinController::getInstance();
-  if (!h.framesUntil([&] { return teams->getLoaded() && teams->getCardsView()->isInitialised(); }, 600)) {
+  if (!tapSupport::waitForTeamList(h)) {
     std::fprintf(stderr, "seasonTapBench: the team list did not load\n");
     return 1;
   }
-  const std::vector<team>& list = selectATeamData::getInstance()->teams;
-  int index = -1;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].teamID == club) index = static_cast<int>(i);
+  testApp* app = static_cast<testApp*>(h.app());
+  selectATeam* teams = tapSupport::teamScreen(h);
+  selectASeason* seasons = static_cast<selectASeason*>(app->getViews()[1]);
+  zephlinController* controller = zephlinController::getInstance();
+  const int index = tapSupport::clubIndex(club);
   if (index < 0) {
     std::fprintf(stderr, "seasonTapBench: no club %s in the team list\n", club.c_str());
     return 2;

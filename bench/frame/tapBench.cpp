@@ -2,9 +2,6 @@
 // swap of the first frame drawn with the new data, beside a bare curl fetch of the same document in the same run.
 // The main menu's jumps back from the single game reload nothing and are timed alone.
 // tapBench [runs] [--club ID] [--year YEAR]; starts the data API on its own port (8655).
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +23,9 @@
 #include "selectATeamData.h"
 #include "selectATeamViewCards.h"
 #include "singleGame.h"
+#include "tapSupport.h"
 #include "testApp.h"
 #include "zephlinController.h"
-#include "benchTiming.h"
-
-extern char** environ;
 
 namespace {
 using benchTiming::clock_type;
@@ -41,28 +36,17 @@ almanacServer api(8655);
 AppHarness* h = nullptr;
 zephlinController* controller = nullptr;
 
-// One curl run as the loader makes it: a child process writing the document to a file.
-double curlMillis(const std::string& name) {
-  const std::string url = api.baseURL() + name;
-  const char* argv[] = {"curl", "-q", "-s", "-f", "-o", "/tmp/tapBench.xml", url.c_str(), nullptr};
-  const auto t0 = clock_type::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = millis(t0, clock_type::now());
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
+double curlMillis(const std::string& name) { return tapSupport::curlMillis(api.baseURL() + name, "/tmp/tapBench.xml"); }
 
 baseView* view(int id) { return static_cast<testApp*>(h->app())->getViews()[id]; }
-selectATeam* teams() { return static_cast<selectATeam*>(view(0)); }
+selectATeam* teams() { return tapSupport::teamScreen(*h); }
 selectASeason* seasons() { return static_cast<selectASeason*>(view(1)); }
 selectAGame* games() { return static_cast<selectAGame*>(view(2)); }
 singleGame* game() { return static_cast<singleGame*>(view(3)); }
 
 bool screenLoaded(int id) {
   switch (id) {
-    case 0: return teams()->getLoaded() && teams()->getCardsView()->isInitialised();
+    case 0: return tapSupport::teamListShown(*h);
     case 1: return seasons()->getLoaded();
     case 2: return games()->getLoaded();
     default: return game()->getLoaded();
@@ -194,15 +178,11 @@ int main(int argc, char** argv) {
   h->setCapture(false);
   controller = zephlinController::getInstance();
   std::fprintf(stderr, "tapBench: starting the program...\n");
-  h->frames(3);
-  if (!h->framesUntil([] { return screenLoaded(0); }, 600)) {
+  if (!tapSupport::waitForTeamList(*h)) {
     std::fprintf(stderr, "tapBench: the team list did not load\n");
     return 1;
   }
-  const std::vector<team>& list = selectATeamData::getInstance()->teams;
-  int index = -1;
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].teamID == club) index = static_cast<int>(i);
+  const int index = tapSupport::clubIndex(club);
   if (index < 0) {
     std::fprintf(stderr, "tapBench: no club %s in the team list\n", club.c_str());
     return 2;

@@ -28,6 +28,7 @@
 #include "selectATeam.h"
 #include "selectATeamViewMap.h"
 #include "testApp.h"
+#include "tapSupport.h"
 #include "zephlinController.h"
 #include "benchTiming.h"
 
@@ -208,8 +209,9 @@ std::map<std::string, Scenario>& scenarios() {
 int gameLoads(AppHarness& h, int runs) {
   std::vector<double> screen, bare;
   // The server builds a document on its first request and keeps it: both sides are timed against a warm server.
-  const std::string cmd = "curl -sf -o /dev/null " + gameApi->baseURL() + "BOS2004.xml";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
+  // The bare fetch is timed as the tap benchmarks time it: curl spawned as the loader spawns it, no shell.
+  const std::string url = gameApi->baseURL() + "BOS2004.xml";
+  if (tapSupport::curlMillis(url, "/tmp/frameBench.xml") < 0) std::fprintf(stderr, "frameBench: curl failed\n");
   for (int r = 0; r < runs; ++r) {
     zephlinController::getInstance()->goBackToView(0);
     h.frames(3);
@@ -222,9 +224,9 @@ int gameLoads(AppHarness& h, int runs) {
     }
     h.frames(1);  // the frame that draws it
     screen.push_back(millisSince(t0));
-    const auto t1 = clock_type::now();
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "frameBench: curl failed\n");
-    bare.push_back(millisSince(t1));
+    const double fetch = tapSupport::curlMillis(url, "/tmp/frameBench.xml");
+    if (fetch < 0) std::fprintf(stderr, "frameBench: curl failed\n");
+    bare.push_back(fetch);
   }
   std::printf("%-22s %6s %9s %9s %9s\n", "measured", "runs", "mean ms", "median", "max");
   auto row = [](const char* name, std::vector<double> v) {

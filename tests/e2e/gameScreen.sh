@@ -10,16 +10,15 @@ source "$(dirname "$0")/lib.sh"
 [ -f "$E2E_ROOT/bin/data/xml/standings/2004.xml" ] ||
   e2e_fail "no standings files: run bin/almanac standings from $E2E_ROOT"
 e2e_api_start
-API=$E2E_API_URL
 
 e2e_team_list
 BOS=$(e2e_index_of BOS "${CODES[@]}")
 RED=BD3039
 
 # Boston's seasons and its 2004 schedule, as the program will read them.
-mapfile -t YEARS < <(curl -sf "$API/BOS.xml" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*')
+mapfile -t YEARS < <(e2e_season_years BOS)
 SEASON=$(e2e_index_of 2004 "${YEARS[@]}")
-SCHEDULE=$(curl -sf "$API/BOS2004.xml") || e2e_fail "the data API did not serve BOS2004.xml"
+SCHEDULE=$(e2e_document BOS2004)
 GAMES=$(grep -c '<game ' <<<"$SCHEDULE")
 REGULAR=$(grep -o 'playoffgame="0"' <<<"$SCHEDULE" | wc -l)
 echo "Boston: ${#YEARS[@]} seasons, 2004 is season $SEASON; $GAMES games of which $REGULAR in the regular season"

@@ -13,9 +13,8 @@ ABOUT="$E2E_ROOT/bin/data/images/mainMenu/aboutStatement.png"
 [ -f "$E2E_ROOT/bin/data/xml/standings/2004.xml" ] ||
   e2e_fail "no standings files: run bin/almanac standings from $E2E_ROOT"
 STARTED=$(date +%s%N)
-e2e_api_start
-# Stopping the data API for RETRY must not hit one that somebody else runs.
-[ -n "$E2E_API_PID" ] || e2e_fail "a data API already answers on $E2E_API_URL: stop it, this test stops its own"
+# RETRY below stops the data API: it must be this script's own.
+e2e_api_start_own
 
 # What the screens will show, read from the same documents as the program.
 e2e_team_list
@@ -25,14 +24,14 @@ MIDDLE=$((N / 2))
 RED=${COLOURS[$BOS]}
 NAVY=0C2340 # the Cardinals in the single game: both primaries are named red, so the visitors give way
 
-mapfile -t YEARS < <(curl -sf "$E2E_API_URL/BOS.xml" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*')
+mapfile -t YEARS < <(e2e_season_years BOS)
 NS=${#YEARS[@]}
 SEASON=$(e2e_index_of 2004 "${YEARS[@]}")
-SCHEDULE=$(curl -sf "$E2E_API_URL/BOS2004.xml") || e2e_fail "the data API did not serve BOS2004.xml"
+SCHEDULE=$(e2e_document BOS2004)
 GAMES=$(grep -c '<game ' <<<"$SCHEDULE")
 GAME=SLN200410270
 grep -o '<game [^>]*' <<<"$SCHEDULE" | tail -1 | grep -q "$GAME" || e2e_fail "$GAME is not Boston's last game of 2004"
-DOC=$(curl -sf "$E2E_API_URL/$GAME.xml") || e2e_fail "the data API has no $GAME"
+DOC=$(e2e_document "$GAME")
 EVENTS=$(grep -o '<event ' <<<"$DOC" | wc -l)
 [ "$EVENTS" -gt 60 ] || e2e_fail "$GAME holds only $EVENTS events"
 echo "Boston: team $BOS of $N, 2004 season $SEASON of $NS, $GAMES games; $GAME has $EVENTS events"

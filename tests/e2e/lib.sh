@@ -47,6 +47,18 @@ e2e_api_start() {
   e2e_fail "the data API did not answer on $E2E_API_URL within a minute (see $E2E_ART/data-api.log)"
 }
 
+# e2e_api_start, failing unless the data API is this script's own: a script that stops it must stop no other's.
+e2e_api_start_own() {
+  e2e_api_start
+  [ -n "$E2E_API_PID" ] || e2e_fail "a data API already answers on $E2E_API_URL: stop it, this test stops its own"
+}
+
+# A document as the data API serves it to the program: e2e_document NAME (without .xml).
+e2e_document() { curl -sf "$E2E_API_URL/$1.xml" || e2e_fail "the data API did not serve $1.xml"; }
+
+# A club's season years in order, one a line: mapfile -t YEARS < <(e2e_season_years BOS).
+e2e_season_years() { e2e_document "$1" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*'; }
+
 # Stops the data API that e2e_api_start started, and waits until it is gone; one started elsewhere is left.
 e2e_api_stop() {
   [ -n "$E2E_API_PID" ] || return 0
@@ -112,7 +124,7 @@ e2e_wait_drawn() {
   local x=$1 y=$2 settle=${3:-1} r g b _
   for _ in $(seq 1 120); do
     import -window root "$E2E_ART/.probe.png" 2>/dev/null || true
-    read -r r g b <<<"$(convert "$E2E_ART/.probe.png" -format "%[fx:int(255*p{$x,$y}.r)] %[fx:int(255*p{$x,$y}.g)] %[fx:int(255*p{$x,$y}.b)]" info: 2>/dev/null || echo "0 0 0")"
+    read -r r g b <<<"$(e2e_pixel .probe "$x" "$y" 2>/dev/null || echo "0 0 0")"
     if [ $((r + g + b)) -gt 60 ]; then rm -f "$E2E_ART/.probe.png"; sleep "$settle"; return 0; fi
     e2e_alive
     sleep 0.5

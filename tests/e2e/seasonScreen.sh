@@ -8,9 +8,6 @@ E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-DATA_TOOL="$E2E_ALMANAC"
-[ -x "$DATA_TOOL" ] || e2e_fail "no data tool at $DATA_TOOL: build the project first"
-
 # The build's CMake cache, from the test's own build folder up, else the project's build folder.
 find_cache() {
   local dir=$PWD
@@ -21,20 +18,16 @@ find_cache() {
   [ -f "$E2E_ROOT/build/CMakeCache.txt" ] && echo "$E2E_ROOT/build/CMakeCache.txt"
 }
 CACHE=$(find_cache || true)
-# The program fetches from its compiled-in base URL: the data API must listen on that URL's port.
-API_PORT=$E2E_API_PORT
-API_URL=$E2E_API_URL
 REFERENCE=${E2E_TEXT_REFERENCE:-}
 [ -z "$REFERENCE" ] && [ -n "$CACHE" ] && REFERENCE="$(dirname "$CACHE")/tests/e2e/seasonTextReference"
 [ -x "$REFERENCE" ] || e2e_fail "no reference renderer at $REFERENCE: build the target seasonTextReference"
-echo "data API on port $API_PORT; reference renderer $REFERENCE"
+echo "data API on port $E2E_API_PORT; reference renderer $REFERENCE"
 
-# RETRY below needs a data API of our own to stop.
-if curl -s -o /dev/null "$API_URL/NYA.xml"; then e2e_fail "something already listens on $API_URL: stop it first"; fi
-e2e_api_start
+# RETRY below stops the data API: it must be this script's own.
+e2e_api_start_own
 
 # The Yankees' seasons as the data API gives them: one "year W L" line per season, in order.
-mapfile -t SEASONS < <(curl -sf "$API_URL/NYA.xml" | tr '\n' ' ' | grep -o '<season year="[0-9]*"[^>]*>[^<]*<teamStats W="[0-9]*" L="[0-9]*"' |
+mapfile -t SEASONS < <(e2e_document NYA | tr '\n' ' ' | grep -o '<season year="[0-9]*"[^>]*>[^<]*<teamStats W="[0-9]*" L="[0-9]*"' |
   sed 's/<season year="\([0-9]*\)".*W="\([0-9]*\)" L="\([0-9]*\)"/\1 \2 \3/')
 NS=${#SEASONS[@]}
 [ "$NS" -gt 100 ] || e2e_fail "the data API gave $NS Yankees seasons"

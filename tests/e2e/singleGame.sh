@@ -9,11 +9,10 @@ source "$(dirname "$0")/lib.sh"
 
 # The data API the binary was built for (its compiled-in base URL), started from the data tool if none answers.
 e2e_api_start
-BASE_URL=$E2E_API_URL/
 
 GAP=0.8
 GAME=SLN200410270
-DOC=$(curl -sf "${BASE_URL}${GAME}.xml") || e2e_fail "the data API has no $GAME"
+DOC=$(e2e_document "$GAME")
 # The final score of the game logs, as the document carries it, and the number of events of the play-by-play.
 AWAY_RUNS=$(grep -o '<away runs="[0-9]*"' <<<"$DOC" | head -1 | grep -o '[0-9]*')
 HOME_RUNS=$(grep -o '<home runs="[0-9]*"' <<<"$DOC" | head -1 | grep -o '[0-9]*')
@@ -33,7 +32,7 @@ sector_point() {
 # 1. By taps: the Red Sox on the team cards, the year on the season timeline, a game on the game timeline.
 e2e_team_list
 BOS=$(e2e_index_of BOS "${CODES[@]}")
-mapfile -t SEASONS < <(curl -sf "${BASE_URL}BOS.xml" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*')
+mapfile -t SEASONS < <(e2e_season_years BOS)
 # Starts the program and opens Boston's season YEAR and, on its game timeline (x 80..955), the game at X:
 # open_game NAME YEAR X, with the screens on the way kept as NAME-seasons and NAME-games.
 open_game() {
@@ -134,7 +133,7 @@ played single-replay-scrubbed 40 || e2e_fail "scrubbing to event 40 did not show
 e2e_click 940 710 2
 e2e_shot single-back
 # The game screen again, its selection kept: the last game of the season stands out in the team colour.
-e2e_near single-back 955 560 "$RED" 40 || e2e_fail "BACK did not return to the same game: $(e2e_pixel single-back 955 560)"
+e2e_near single-back 955 560 "$RED" 40 || e2e_fail "BACK did not return to the same game: $(e2e_describe single-back 955 560)"
 e2e_alive
 e2e_key Escape
 e2e_wait_exit
@@ -142,9 +141,9 @@ e2e_wait_exit
 
 # 7. A regular-season game of 1975: no play-by-play, and nothing fails.
 OLD=BOS197504080
-OLD_DOC=$(curl -sf "${BASE_URL}${OLD}.xml") || e2e_fail "the data API has no $OLD"
+OLD_DOC=$(e2e_document "$OLD")
 grep -q '<event ' <<<"$OLD_DOC" && e2e_fail "$OLD unexpectedly has play-by-play"
-curl -sf "${BASE_URL}BOS1975.xml" | grep -o '<game id="[A-Z0-9]*"' | head -1 | grep -q "\"$OLD\"" ||
+e2e_document BOS1975 | grep -o '<game id="[A-Z0-9]*"' | head -1 | grep -q "\"$OLD\"" ||
   e2e_fail "$OLD is not the first game of Boston's 1975 schedule"
 open_game single-1975 1975 81 # the first game of the season: opening day
 e2e_wait_drawn 90 90 2

@@ -28,8 +28,8 @@
 #include "selectATeam.h"
 #include "selectATeamViewMap.h"
 #include "testApp.h"
-#include "tapSupport.h"
 #include "zephlinController.h"
+#include "benchFetch.h"
 #include "benchTiming.h"
 
 namespace {
@@ -209,9 +209,8 @@ std::map<std::string, Scenario>& scenarios() {
 int gameLoads(AppHarness& h, int runs) {
   std::vector<double> screen, bare;
   // The server builds a document on its first request and keeps it: both sides are timed against a warm server.
-  // The bare fetch is timed as the tap benchmarks time it: curl spawned as the loader spawns it, no shell.
   const std::string url = gameApi->baseURL() + "BOS2004.xml";
-  if (tapSupport::curlMillis(url, "/tmp/frameBench.xml") < 0) std::fprintf(stderr, "frameBench: curl failed\n");
+  if (benchFetch::curlMillis(url, "/tmp/frameBench.xml") < 0) std::fprintf(stderr, "frameBench: curl failed\n");
   for (int r = 0; r < runs; ++r) {
     zephlinController::getInstance()->goBackToView(0);
     h.frames(3);
@@ -224,7 +223,7 @@ int gameLoads(AppHarness& h, int runs) {
     }
     h.frames(1);  // the frame that draws it
     screen.push_back(millisSince(t0));
-    const double fetch = tapSupport::curlMillis(url, "/tmp/frameBench.xml");
+    const double fetch = benchFetch::curlMillis(url, "/tmp/frameBench.xml");
     if (fetch < 0) std::fprintf(stderr, "frameBench: curl failed\n");
     bare.push_back(fetch);
   }

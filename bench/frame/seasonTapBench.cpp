@@ -17,6 +17,7 @@
 #include "selectATeam.h"
 #include "selectATeamData.h"
 #include "selectATeamViewCards.h"
+#include "benchFetch.h"
 #include "tapSupport.h"
 #include "testApp.h"
 #include "zephlinController.h"
@@ -26,7 +27,7 @@ using benchTiming::clock_type;
 using benchTiming::millisSince;
 using benchTiming::percentile;
 
-double curlMillis(const std::string& url) { return tapSupport::curlMillis(url, "/tmp/seasonTapBench.xml"); }
+double curlMillis(const std::string& url) { return benchFetch::curlMillis(url, "/tmp/seasonTapBench.xml"); }
 
 void report(const char* what, const std::vector<double>& v) {
   std::printf("%-28s %5zu %9.1f %9.1f %9.1f %9.1f\n", what, v.size(), percentile(v, 0.5), percentile(v, 0.95),

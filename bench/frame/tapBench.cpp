@@ -23,6 +23,7 @@
 #include "selectATeamData.h"
 #include "selectATeamViewCards.h"
 #include "singleGame.h"
+#include "benchFetch.h"
 #include "tapSupport.h"
 #include "testApp.h"
 #include "zephlinController.h"
@@ -36,7 +37,7 @@ almanacServer api(8655);
 AppHarness* h = nullptr;
 zephlinController* controller = nullptr;
 
-double curlMillis(const std::string& name) { return tapSupport::curlMillis(api.baseURL() + name, "/tmp/tapBench.xml"); }
+double curlMillis(const std::string& name) { return benchFetch::curlMillis(api.baseURL() + name, "/tmp/tapBench.xml"); }
 
 baseView* view(int id) { return static_cast<testApp*>(h->app())->getViews()[id]; }
 selectATeam* teams() { return tapSupport::teamScreen(*h); }

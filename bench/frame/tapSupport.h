@@ -1,36 +1,17 @@
-// What the tap benchmarks share: a curl fetch timed as the loader makes it, and the program's first screen with
-// its team list, where the club to open is looked up.
+// What the tap benchmarks share: the program's first screen with its team list, where the club to open is looked
+// up.
 #pragma once
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "AppHarness.h"
-#include "benchTiming.h"
 #include "selectATeam.h"
 #include "selectATeamData.h"
 #include "selectATeamViewCards.h"
 #include "testApp.h"
 
-extern char** environ;
-
 namespace tapSupport {
-
-// One curl run as the loader makes it: a child process writing the document to a file. Milliseconds, or -1 when
-// the fetch failed.
-inline double curlMillis(const std::string& url, const std::string& out) {
-  const char* argv[] = {"curl", "-q", "-s", "-f", "-o", out.c_str(), url.c_str(), nullptr};
-  const auto t0 = benchTiming::clock_type::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double ms = benchTiming::millisSince(t0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
-}
 
 inline selectATeam* teamScreen(AppHarness& h) {
   return static_cast<selectATeam*>(static_cast<testApp*>(h.app())->getViews()[0]);

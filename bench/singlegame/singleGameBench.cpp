@@ -26,6 +26,7 @@
 #include "singleGameViewReplay.h"
 #include "testApp.h"
 #include "zephlinController.h"
+#include "benchFetch.h"
 #include "benchTiming.h"
 
 namespace {
@@ -285,10 +286,9 @@ int main(int argc, char** argv) {
     h->framesUntil([&] { return screen()->getLoaded(); }, 3000);
     h->frames(1);  // the frame that draws it
     shown.push_back(millisSince(t0));
-    const auto t1 = clock_type::now();
-    const std::string curl = "curl -s -o /dev/null '" + api.baseURL() + "SLN200410270.xml'";
-    if (std::system(curl.c_str()) != 0) std::fprintf(stderr, "singleGameBench: the bare fetch failed\n");
-    fetched.push_back(millisSince(t1));
+    const double fetch = benchFetch::curlMillis(api.baseURL() + "SLN200410270.xml", "/tmp/singleGameBench.xml");
+    if (fetch < 0) std::fprintf(stderr, "singleGameBench: the bare fetch failed\n");
+    fetched.push_back(fetch);
   }
   std::printf("%-26s %6zu %9s %9.1f %9s %9.1f\n", "request-to-drawn ms", shown.size(), "", percentile(shown, 0.5), "",
               percentile(shown, 0.99));

@@ -4,7 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
-jobs=$(nproc 2>/dev/null || echo 2)
+# ZEPHLIN_JOBS sets the build's parallel jobs (default: every core).
+jobs=${ZEPHLIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$root" -B "$build" "$@" >/dev/null
 # ZEPHLIN_TARGETS limits the build to some targets (CI's thread-sanitizer pass builds only the thread tests).
 targets=()

@@ -8,6 +8,7 @@ shift || true
 bash "$root/tools/install-deps.sh"
 # shellcheck disable=SC2086
 bash "$root/tools/build.sh" "$build" ${ZEPHLIN_CMAKE_ARGS:-}
-jobs=$(nproc 2>/dev/null || echo 2)
+# ZEPHLIN_JOBS sets the parallel jobs of the build and of ctest (default: every core).
+jobs=${ZEPHLIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$build"
 ctest --output-on-failure -j"$jobs" "$@"

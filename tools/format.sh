@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-command -v clang-format >/dev/null 2>&1 || bash "$root/tools/install-deps.sh"
+command -v clang-format >/dev/null 2>&1 || bash "$root/tools/install-deps.sh" test
 mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.cpp.in')
 if [ "${1:-}" = "--check" ]; then
   # One run over every file: clang-format names each line it would change as "file:line:col: error: ...".

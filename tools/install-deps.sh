@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need (once; a no-op when present).
+# Installs the Debian packages that are missing (a no-op when all are present):
+#   tools/install-deps.sh        what building and running the program and the almanac need
+#   tools/install-deps.sh test   that, plus the test, sanitizer, fuzzing and benchmark tools
 set -euo pipefail
+# The configure step reads the test libraries too (GoogleTest, cpp-httplib), so even a run-only build needs them.
 PACKAGES=(
   build-essential cmake pkg-config git xz-utils curl ca-certificates
   libsdl1.2-compat-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   libfreetype-dev libpoco-dev libfreeimage-dev libtinyxml-dev libbox2d-dev
-  libcpp-httplib-dev libgtest-dev libcairo2-dev
-  xvfb xauth xdotool imagemagick
-  clang clang-format libclang-rt-14-dev wrk nginx-light
+  libcpp-httplib-dev libgtest-dev
+  xvfb xauth
 )
+if [ "${1:-}" = "test" ]; then
+  PACKAGES+=(
+    xdotool imagemagick libcairo2-dev
+    clang clang-format libclang-rt-14-dev shellcheck
+    wrk nginx-light
+  )
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -21,5 +30,17 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# nginx is a test tool here: a host with systemd must not start it on port 80 as a side effect of installing.
+policy=""
+if printf '%s\n' "${missing[@]}" | grep -q '^nginx' && [ ! -e /usr/sbin/policy-rc.d ]; then
+  policy=/usr/sbin/policy-rc.d
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod +x "$policy"
+fi
+status=0
+$SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" || status=$?
+[ -z "$policy" ] || $SUDO rm -f "$policy"
+if [ $status -ne 0 ]; then
+  echo "install-deps: apt-get failed (status $status); install these by hand: ${missing[*]}" >&2
+  exit $status
+fi

@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 shift || true
-bash "$root/tools/install-deps.sh"
+bash "$root/tools/install-deps.sh" test
 # shellcheck disable=SC2086
 bash "$root/tools/build.sh" "$build" ${ZEPHLIN_CMAKE_ARGS:-}
 # ZEPHLIN_JOBS sets the parallel jobs of the build and of ctest (default: every core).

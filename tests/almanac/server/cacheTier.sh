@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The cache tier as a user starts it: two almanac processes behind nginx on a port the system picks. A repeated
+# document is a cache hit with the very bytes of the almanac, a 503 of a damaged event file is never kept (the
+# same document is right once the file is, then kept), every document still loads with one process killed, the
+# start-up errors say what to do, and SIGTERM leaves nothing behind.
+# usage: cacheTier.sh SERVE_BEHIND_CACHE ALMANAC SOURCE CACHE WORK_PARENT
+set -u
+TIER=$1 ALMANAC=$2 SOURCE=$3 CACHE=$4 PARENT=$5
+mkdir -p "$PARENT"
+WORK=$(mktemp -d "$PARENT/cache-tier-test.XXXXXX")
+TIER_PID=""
+cleanup() {
+  [ -n "$TIER_PID" ] && kill -TERM "$TIER_PID" 2>/dev/null && wait "$TIER_PID"
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+FAILS=0
+fail() {
+  echo "FAIL: $*"
+  FAILS=$((FAILS + 1))
+}
+fatal() {
+  echo "FAIL: $*"
+  [ -f "$WORK/tier.log" ] && sed 's/^/  tier: /' "$WORK/tier.log"
+  exit 1
+}
+# "status cache-status" of a GET, the body into $WORK/body.
+get() {
+  curl -s -o "$WORK/body" -w '%{http_code} %header{x-cache-status}' --max-time 60 "$@"
+}
+
+# The almanacs read a copy of the data folder, so that one of its event files can be damaged. Links cost no
+# space; the season that is damaged and the records are real copies, so that nothing reaches the original.
+cp -al "$CACHE" "$WORK/cache" 2>/dev/null || cp -a "$CACHE" "$WORK/cache" || fatal "cannot copy $CACHE"
+for f in "$WORK/cache"/.almanac-* "$WORK/cache/.lock"; do
+  [ -f "$f" ] && cp --remove-destination "$CACHE/${f##*/}" "$f"
+done
+rm -rf "$WORK/cache/events/2004"
+cp -a "$CACHE/events/2004" "$WORK/cache/events/2004" || fatal "cannot copy the 2004 event files"
+
+ALMANAC="$ALMANAC" bash "$TIER" 0 2 --source "$SOURCE" --cache "$WORK/cache" --threads 1 >"$WORK/tier.log" 2>&1 &
+TIER_PID=$!
+PORT=""
+for _ in $(seq 1 3000); do
+  PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/ through nginx.*|\1|p' "$WORK/tier.log")
+  [ -n "$PORT" ] && break
+  kill -0 "$TIER_PID" 2>/dev/null || fatal "the cache tier ended before serving"
+  sleep 0.1
+done
+[ -n "$PORT" ] || fatal "the cache tier printed no 'serving' line within 300 s"
+BASE="http://127.0.0.1:$PORT"
+mapfile -t PIDS < <(sed -n 's|^almanac [0-9]* of 2: pid \([0-9]*\) serving .*|\1|p' "$WORK/tier.log")
+mapfile -t DIRECT < <(sed -n 's|^almanac [0-9]* of 2: pid [0-9]* serving \(http://[^ ]*\)$|\1|p' "$WORK/tier.log")
+NGINX_PID=$(sed -n 's|^serving .* through nginx (pid \([0-9]*\),.*|\1|p' "$WORK/tier.log")
+RUN=$(sed -n 's|^starting .* (run folder \(.*\))$|\1|p' "$WORK/tier.log")
+if [ ${#PIDS[@]} != 2 ] || [ ${#DIRECT[@]} != 2 ] || [ -z "$NGINX_PID" ] || [ ! -d "$RUN" ]; then
+  fatal "the tier's log does not name its two almanacs, nginx and its run folder"
+fi
+
+# A repeated document is kept: a miss, then hits with the almanac's own bytes and validators.
+r=$(get "$BASE/NYA.xml")
+[ "$r" = "200 MISS" ] || fail "the first NYA.xml answered '$r', not '200 MISS'"
+r=$(get "$BASE/NYA.xml")
+[ "$r" = "200 HIT" ] || fail "a repeated NYA.xml answered '$r', not '200 HIT'"
+cp "$WORK/body" "$WORK/cached"
+curl -sf -o "$WORK/direct" "${DIRECT[1]}NYA.xml" || fail "the second almanac did not answer NYA.xml itself"
+cmp -s "$WORK/cached" "$WORK/direct" || fail "the kept NYA.xml differs from the almanac's"
+etag=$(curl -s -D - -o /dev/null "$BASE/NYA.xml" | tr -d '\r' | sed -n 's/^[Ee][Tt][Aa][Gg]: //p')
+[ -n "$etag" ] || fail "the kept NYA.xml carries no ETag"
+r=$(get -H "If-None-Match: $etag" "$BASE/NYA.xml")
+[ "$r" = "304 HIT" ] || fail "NYA.xml with its ETag answered '$r', not '304 HIT'"
+
+# A damaged event file: one count of the 2004 World Series' fourth game changed, same size. Both almanacs answer
+# 503; nginx keeps none of them, so the document is right as soon as the file is.
+WS="$WORK/cache/events/2004/2004WS.EVE"
+cp "$WS" "$WORK/intact.EVE"
+awk '/^id,SLN200410270/ {game = 1} game && !done && /^play,1,0,[a-z0-9]*,21,/ {sub(/,21,/, ",30,"); done = 1} {print}' \
+  "$WORK/intact.EVE" >"$WORK/damaged.EVE"
+cmp -s "$WORK/intact.EVE" "$WORK/damaged.EVE" && fatal "the fixture found no count 21 to change in $WS"
+[ "$(stat -c %s "$WORK/intact.EVE")" = "$(stat -c %s "$WORK/damaged.EVE")" ] || fatal "the damaged copy changed size"
+mv "$WORK/damaged.EVE" "$WS"
+for attempt in first second; do
+  r=$(get "$BASE/SLN200410270.xml")
+  [ "${r%% *}" = 503 ] || fail "the $attempt request for a game of a damaged event file answered '$r', not 503"
+  [ "${r#* }" = HIT ] && fail "the $attempt request for a game of a damaged event file came from the cache"
+done
+cp "$WORK/intact.EVE" "$WS"
+r=$(get "$BASE/SLN200410270.xml")
+[ "$r" = "200 MISS" ] || fail "SLN200410270.xml with its file repaired answered '$r', not '200 MISS'"
+grep -q '<game' "$WORK/body" || fail "SLN200410270.xml with its file repaired holds no game"
+r=$(get "$BASE/SLN200410270.xml")
+[ "$r" = "200 HIT" ] || fail "a repeated SLN200410270.xml answered '$r', not '200 HIT'"
+
+# One almanac killed: every document still loads, from the other one (none of these was asked for before).
+kill -KILL "${PIDS[0]}"
+for _ in $(seq 1 100); do
+  kill -0 "${PIDS[0]}" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "${PIDS[0]}" 2>/dev/null && fatal "the first almanac (pid ${PIDS[0]}) outlived SIGKILL"
+SAMPLE=(BOS CHN SFN LAN NYA1927 CLE1927 BOS1990 CHN2023 LAN1988 NYN2000
+  CLE192704120 BOS199004090 CHN202303300 BOS197504080 BOS200410230)
+for key in "${SAMPLE[@]}"; do
+  r=$(get "$BASE/$key.xml")
+  [ "$r" = "200 MISS" ] || fail "$key.xml with one almanac killed answered '$r', not '200 MISS'"
+  grep -q '<' "$WORK/body" || fail "$key.xml with one almanac killed is empty"
+done
+grep -q "Connection refused" "$RUN/error.log" || fail "nginx never tried the killed almanac (no refused connection logged)"
+
+# Start-up errors name what is wrong and what to do; none of them leaves a process or folder behind.
+ERRORS=(
+  # status | environment | arguments | what the message must say
+  "1|ALMANAC=$ALMANAC|$PORT 2|port $PORT is taken"
+  "1|ALMANAC=$ALMANAC NGINX=$WORK/no-nginx|0 2|nginx is missing: install it"
+  "1|ALMANAC=$WORK/no-almanac|0 2|build first"
+  "1|ALMANAC=$ALMANAC|0 1 --source $WORK/no-data --cache $WORK/no-cache|pass --source DIR"
+  "2|ALMANAC=$ALMANAC|0|usage: "
+  "2|ALMANAC=$ALMANAC|0 none|usage: "
+  "1|ALMANAC=$ALMANAC|80 2|pick one from 1024 up"
+)
+for row in "${ERRORS[@]}"; do
+  IFS='|' read -r want env args says <<<"$row"
+  before=$(find /tmp -maxdepth 1 -name 'zephlin-cache-tier.*' | sort)
+  # shellcheck disable=SC2086
+  env $env timeout 120 bash "$TIER" $args >"$WORK/error.out" 2>&1
+  status=$?
+  [ "$status" = "$want" ] || fail "'$args' ($env) ended with $status, not $want: $(cat "$WORK/error.out")"
+  grep -qF "$says" "$WORK/error.out" || fail "'$args' ($env) did not say '$says': $(cat "$WORK/error.out")"
+  after=$(find /tmp -maxdepth 1 -name 'zephlin-cache-tier.*' | sort)
+  [ "$before" = "$after" ] || fail "'$args' ($env) left a run folder behind"
+done
+
+# SIGTERM stops nginx and the almanac left, removes the run folder and ends with 0.
+kill -TERM "$TIER_PID"
+for _ in $(seq 1 300); do
+  kill -0 "$TIER_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$TIER_PID" 2>/dev/null && fatal "the tier still runs 30 s after SIGTERM"
+wait "$TIER_PID"
+status=$?
+TIER_PID=""
+[ "$status" = 0 ] || fail "the tier ended with $status after SIGTERM"
+for p in "${PIDS[1]}" "$NGINX_PID"; do
+  kill -0 "$p" 2>/dev/null && fail "process $p still runs after the tier stopped"
+done
+[ -d "$RUN" ] && fail "the run folder $RUN is left behind"
+curl -s -o /dev/null --max-time 5 "$BASE/NYA.xml" && fail "port $PORT still answers after the tier stopped"
+
+if [ "$FAILS" -gt 0 ]; then
+  sed 's/^/  tier: /' "$WORK/tier.log"
+  exit 1
+fi
+echo "the cache tier: hits, no kept 503, failover, start-up errors and SIGTERM all as expected"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ofAppRunner.h"
 #include "ofGLES.h"
 #include "ofGraphics.h"
 #include "ofLog.h"

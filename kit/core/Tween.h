@@ -23,7 +23,6 @@ class Tween {
   int getEasing() const { return easing; }
   Clock getClock() const { return clock; }
   // Frames stepped (FRAMES) or seconds since the add (SECONDS) at the last step.
-  float getElapsed() const { return elapsed; }
   bool isComplete() const { return complete; }
   // True when the property no longer holds the value this tween wrote last: someone else wrote it, or its
   // memory was released and reused. Only meaningful before the next step.

@@ -66,9 +66,3 @@ void ofUnregisterTouchEvents(T* listener) {
   ofRemoveListener(ofEvents().touchUp, listener, &T::touchUp);
   ofRemoveListener(ofEvents().touchCancelled, listener, &T::touchCancelled);
 }
-
-// Each calls the running application's operation of the same name, then sends the core event.
-void ofNotifySetup();
-void ofNotifyUpdate();
-void ofNotifyDraw();
-void ofNotifyExit();

@@ -5,7 +5,7 @@
 
 namespace {
 std::mutex gLogMutex;
-ofLogLevel gLevel = OF_LOG_NOTICE;
+const ofLogLevel gLevel = OF_LOG_NOTICE;
 std::function<void(ofLogLevel, const std::string&)> gSink;
 
 const char* levelName(ofLogLevel level) {
@@ -31,16 +31,6 @@ void ofLog(ofLogLevel level, const std::string& message) {
   // A message that ends its own line gets no second line end.
   const bool ended = !message.empty() && message.back() == '\n';
   std::fprintf(out, ended ? "[%s] %s" : "[%s] %s\n", levelName(level), message.c_str());
-}
-
-void ofSetLogLevel(ofLogLevel level) {
-  std::lock_guard<std::mutex> lock(gLogMutex);
-  gLevel = level;
-}
-
-ofLogLevel ofGetLogLevel() {
-  std::lock_guard<std::mutex> lock(gLogMutex);
-  return gLevel;
 }
 
 void ofSetLogSink(std::function<void(ofLogLevel, const std::string&)> sink) {

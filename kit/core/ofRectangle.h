@@ -15,5 +15,4 @@ struct ofRectangle {
   // Strict on every edge: a point on the border is outside.
   bool inside(float px, float py) const { return px > x && py > y && px < x + width && py < y + height; }
   bool inside(const ofPoint& p) const { return inside(p.x, p.y); }
-  ofPoint getCenter() const { return {x + width / 2, y + height / 2, 0}; }
 };

@@ -63,22 +63,3 @@ std::string ofToString(float value, int precision) {
   out << std::fixed << std::setprecision(precision) << value;
   return out.str();
 }
-
-int ofToInt(const std::string& text) { return std::atoi(text.c_str()); }
-float ofToFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
-
-std::vector<std::string> ofSplitString(const std::string& text, const std::string& delimiter) {
-  std::vector<std::string> parts;
-  if (delimiter.empty()) {
-    parts.push_back(text);
-    return parts;
-  }
-  size_t start = 0;
-  for (;;) {
-    size_t at = text.find(delimiter, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + delimiter.size();
-  }
-  return parts;
-}

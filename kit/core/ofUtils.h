@@ -27,6 +27,3 @@ std::string ofToString(const T& value) {
   return out.str();
 }
 std::string ofToString(float value, int precision);
-int ofToInt(const std::string& text);
-float ofToFloat(const std::string& text);
-std::vector<std::string> ofSplitString(const std::string& text, const std::string& delimiter);

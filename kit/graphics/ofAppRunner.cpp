@@ -20,12 +20,6 @@ void exitHandler() {
 }
 }  // namespace
 
-ofCoreEvents& ofEvents() {
-  // Never destroyed: exit handlers still send the exit event after static destruction has begun.
-  static ofCoreEvents* events = new ofCoreEvents();
-  return *events;
-}
-
 void ofNotifySetup() {
   ofEventArgs args;
   if (gApp) gApp->setup();
@@ -72,18 +66,9 @@ void ofRunApp(ofBaseApp* app) {
 }
 
 ofBaseApp* ofGetAppPtr() { return gApp.get(); }
-ofAppBaseWindow* ofGetWindowPtr() { return gWindow.get(); }
 void ofSetFrameRate(int targetRate) {
   if (gWindow) gWindow->setFrameRate(static_cast<float>(targetRate));
 }
-float ofGetFrameRate() { return gWindow ? gWindow->getFrameRate() : 0.f; }
-int ofGetFrameNum() { return gWindow ? gWindow->getFrameNum() : 0; }
 // Layouts are written for the tablet's screen; without a window they still see it.
 int ofGetWidth() { return gWindow ? gWindow->getWidth() : 1024; }
 int ofGetHeight() { return gWindow ? gWindow->getHeight() : 768; }
-void ofHideCursor() {
-  if (gWindow) gWindow->hideCursor();
-}
-void ofShowCursor() {
-  if (gWindow) gWindow->showCursor();
-}

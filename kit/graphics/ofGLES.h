@@ -3,7 +3,3 @@
 #include <GL/gl.h>
 
 inline void glOrthof(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) { glOrtho(l, r, b, t, n, f); }
-inline void glFrustumf(GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f) {
-  glFrustum(l, r, b, t, n, f);
-}
-inline void glClearDepthf(GLclampf d) { glClearDepth(d); }

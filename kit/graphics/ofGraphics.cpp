@@ -14,7 +14,6 @@ bool gClearBg = true;
 float gColor[4] = {255, 255, 255, 255};
 bool gFill = true;
 int gCircleResolution = 22;
-ofRectMode gRectMode = OF_RECTMODE_CORNER;
 std::vector<float> gShape;
 std::vector<int> gShapeContours;  // first vertex of every contour after the first
 std::vector<float> gCircleCache;  // unit circle for the current resolution
@@ -92,8 +91,6 @@ void ofEnableAlphaBlending() {
 }
 
 void ofDisableAlphaBlending() { glDisable(GL_BLEND); }
-void ofEnableSmoothing() { glEnable(GL_LINE_SMOOTH); }
-void ofDisableSmoothing() { glDisable(GL_LINE_SMOOTH); }
 
 void ofPushMatrix() { glPushMatrix(); }
 void ofPopMatrix() { glPopMatrix(); }
@@ -105,17 +102,10 @@ void ofRotateZ(float degrees) { glRotatef(degrees, 0, 0, 1); }
 
 void ofFill() { gFill = true; }
 void ofNoFill() { gFill = false; }
-bool ofGetFill() { return gFill; }
 void ofSetCircleResolution(int resolution) { gCircleResolution = resolution < 3 ? 3 : resolution; }
-int ofGetCircleResolution() { return gCircleResolution; }
 void ofSetLineWidth(float width) { glLineWidth(width); }
-void ofSetRectMode(ofRectMode mode) { gRectMode = mode; }
 
 void ofRect(float x, float y, float w, float h) {
-  if (gRectMode == OF_RECTMODE_CENTER) {
-    x -= w / 2;
-    y -= h / 2;
-  }
   if (gFill) {
     const float v[8] = {x, y, x + w, y, x, y + h, x + w, y + h};
     drawVertices(v, 4, GL_TRIANGLE_STRIP);
@@ -166,11 +156,6 @@ void ofCircle(float x, float y, float radius) { ofEllipse(x, y, radius * 2, radi
 void ofLine(float x1, float y1, float x2, float y2) {
   const float v[4] = {x1, y1, x2, y2};
   drawVertices(v, 2, GL_LINES);
-}
-
-void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
-  const float v[6] = {x1, y1, x2, y2, x3, y3};
-  drawVertices(v, 3, gFill ? GL_TRIANGLES : GL_LINE_LOOP);
 }
 
 void ofBeginShape() {

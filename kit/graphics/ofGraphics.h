@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-enum ofRectMode { OF_RECTMODE_CORNER = 0, OF_RECTMODE_CENTER = 1 };
-
 void ofBackground(int r, int g, int b, int a = 255);
 void ofSetBackgroundAuto(bool automatic);
 bool ofbClearBg();
@@ -23,8 +21,6 @@ void ofSetHexColor(int hexColor);
 const float* ofGetCurrentColor();
 void ofEnableAlphaBlending();
 void ofDisableAlphaBlending();
-void ofEnableSmoothing();
-void ofDisableSmoothing();
 
 void ofPushMatrix();
 void ofPopMatrix();
@@ -36,11 +32,8 @@ void ofRotateZ(float degrees);
 
 void ofFill();
 void ofNoFill();
-bool ofGetFill();
 void ofSetCircleResolution(int resolution);
-int ofGetCircleResolution();
 void ofSetLineWidth(float width);
-void ofSetRectMode(ofRectMode mode);
 
 void ofRect(float x, float y, float w, float h);
 void ofCircle(float x, float y, float radius);
@@ -51,7 +44,6 @@ void ofCircleSlice(float x, float y, float radius, float lowAngle, float highAng
                    bool radians = false);
 void ofEllipse(float x, float y, float w, float h);
 void ofLine(float x1, float y1, float x2, float y2);
-void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
 
 // Polygons: the vertices between begin and end are filled as one convex fan or outlined.
 void ofBeginShape();

@@ -28,7 +28,6 @@ class ofxBox2d {
   void update();
 
   b2World* getWorld() { return world.get(); }
-  b2Body* getFloor() { return floor; }
   int getBodyCount() const;
   float getTimeStep() const { return 1.0f / fps; }
 

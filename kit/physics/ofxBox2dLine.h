@@ -18,7 +18,6 @@ class ofxBox2dLine {
   // call belongs to the world it was made in and is forgotten.
   void createShape();
 
-  const std::vector<ofPoint>& getPoints() const { return points; }
   b2Body* getBody() const { return body; }
 
   float density = 0;

@@ -64,7 +64,7 @@ if [ "$PORT" -ne 0 ] && listening "$PORT"; then
   die "port $PORT is taken by another server: stop it, pick another port, or give 0 for a free one"
 fi
 
-RUN="$(mktemp -d /tmp/zephlin-cache-tier.XXXXXX)" || die "cannot make a run folder in /tmp"
+RUN="$(mktemp -d "${TMPDIR:-/tmp}/zephlin-cache-tier.XXXXXX")" || die "cannot make a run folder in ${TMPDIR:-/tmp}"
 mkdir -p "$RUN/cache" "$RUN/tmp"
 ALMANAC_PIDS=()
 NGINX_PID=""
@@ -126,6 +126,7 @@ daemon off;
 events { worker_connections 8192; }
 http {
   access_log off;
+  sendfile on;
   client_body_temp_path $RUN/tmp/body;
   proxy_temp_path $RUN/tmp/proxy;
   fastcgi_temp_path $RUN/tmp/fastcgi;

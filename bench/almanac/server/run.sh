@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Benchmark of the data API: wrk against `almanac serve` and, for the physical limit, against nginx serving
-# the very same documents as static files, both on the loopback interface, in the same run: requests per
-# second and p99 at 1, 16, 128, 512 and 2,048 keep-alive connections, a new client's latency while the
-# busiest levels run, and the server's resident memory over two passes over every game. Also times
-# `prepare`, `standings` and the server's start-up.
+# Benchmark of the data API: wrk against `almanac serve`, against nginx serving the very same documents as static
+# files (the physical limit), and through the cache tier (tools/serve-behind-cache.sh: nginx's proxy cache in front
+# of almanac processes), all on the loopback interface and side by side: every run asks each of them in turn for
+# each document at each level, and the table is the median of the runs. Requests per second and p99 per document
+# at 1, 32, 512 and 2,048 keep-alive connections, a new client's latency while the busiest levels run, the
+# machine's state (cores, load average, pinning), and the server's resident memory over two passes over every
+# game. Also times `prepare`, `standings` and the server's start-up.
 #
 # usage: bench/almanac/server/run.sh            (from the project root, after a build)
-# knobs: DURATION=5s LEVELS="1 16 128 512 2048" WRK_THREADS=2 PORT=18700 PASSES=2 (0: no memory passes)
+# knobs: RUNS=3 DURATION=3s LEVELS="1 32 512 2048" WRK_THREADS=2 PORT=18700 PASSES=2 (0: no memory passes)
+#        DOCS="NYA BOS2004 BOS200410230" TARGETS="almanac nginx cache" CACHE_PROCS=2 (almanacs behind the cache)
 #        GAME_LIMIT=N: the passes over the first N games only; SKIP_STEPS=1: no prepare/standings timing
-#        SERVER_CPUS=0,1 WRK_CPUS=2,3: pin the servers and wrk to cores (taskset), e.g. to judge 2 cores
+#        SERVER_CPUS=0,1 WRK_CPUS=2,3: pin the servers and wrk to cores (taskset); unset: every core
 #        MEMORY=512: the server's --memory ceiling in MB
 #        NGINX_NOPUSH=off: nginx's tcp_nopush (on holds back small answers on loopback for 40 ms)
 set -euo pipefail
@@ -18,8 +21,12 @@ cd "$ROOT"
 TOOL=${ALMANAC:-$ROOT/bin/almanac}
 SOURCE="${SOURCE:-$ROOT/../shared/data}"
 CACHE="${CACHE:-$ROOT/build/data-cache}"
-DURATION="${DURATION:-5s}"
-LEVELS="${LEVELS:-1 16 128 512 2048}"
+RUNS="${RUNS:-3}"
+DURATION="${DURATION:-3s}"
+LEVELS="${LEVELS:-1 32 512 2048}"
+read -r -a KEYS <<<"${DOCS:-NYA BOS2004 BOS200410230}"
+TARGETS="${TARGETS:-almanac nginx cache}"
+CACHE_PROCS="${CACHE_PROCS:-2}"
 WRK_THREADS="${WRK_THREADS:-2}"
 PASSES="${PASSES:-2}"
 MEMORY="${MEMORY:-512}"
@@ -37,7 +44,6 @@ fi
 PORT="${PORT:-18700}"
 NGINX_NOPUSH="${NGINX_NOPUSH:-off}"
 NGINX_PORT=$((PORT + 1))
-KEYS=(NYA BOS2004 BOS200410230)
 
 for tool in wrk nginx curl /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install wrk nginx-light curl time)"; exit 1; }
@@ -49,9 +55,11 @@ ulimit -n "$(ulimit -Hn)"
 WORK="$(mktemp -d /tmp/zephlin-bench.XXXXXX)"
 SERVER_PID=""
 NGINX_PID=""
+TIER_PID=""
 cleanup() {
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null || true
   [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null || true
+  [ -n "$TIER_PID" ] && kill "$TIER_PID" 2>/dev/null && wait "$TIER_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -63,7 +71,12 @@ measure() {
   awk '{printf "%.1f s, %.0f MB peak", $1, $2/1024}' "$log"
 }
 
-echo "== data steps (machine: $(nproc) cores${SERVER_CPUS:+; servers on cores $SERVER_CPUS, wrk on ${WRK_CPUS:-any}})"
+# The machine's state: the figures mean little on a busy machine without it.
+machine() {
+  echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)${SERVER_CPUS:+, servers on cores $SERVER_CPUS}${WRK_CPUS:+, wrk on cores $WRK_CPUS}"
+}
+echo "== machine: $(machine); $(uname -sr)"
+echo "== data steps"
 if [ -z "${SKIP_STEPS:-}" ]; then
   echo "prepare (fresh cache):   $(measure "$TOOL" prepare --source "$SOURCE" --cache "$WORK/cache")"
   rm -rf "$WORK/cache"
@@ -122,60 +135,137 @@ for _ in $(seq 1 100); do
   sleep 0.05
 done
 
-# wrk asks for the three kinds of document in turn (a club's seasons, a season's games, one game).
-cat >"$WORK/mix.lua" <<'LUA'
-local paths = {"/NYA.xml", "/BOS2004.xml", "/BOS200410230.xml"}
-local i = 0
-request = function()
-  i = i % #paths + 1
-  return wrk.format("GET", paths[i])
-end
-LUA
+# The cache tier, pinned to the servers' cores too: nginx with WORKERS workers in front of CACHE_PROCS almanacs.
+TIER_PORT=""
+if [[ " $TARGETS " == *" cache "* ]]; then
+  CACHE_WORKERS=$WORKERS ALMANAC="$TOOL" "${SERVER_PIN[@]}" bash "$ROOT/tools/serve-behind-cache.sh" 0 "$CACHE_PROCS" \
+    --threads 1 --memory "$MEMORY" --source "$SOURCE" --cache "$CACHE" >"$WORK/tier.log" 2>&1 &
+  TIER_PID=$!
+  for _ in $(seq 1 1200); do
+    TIER_PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/ through nginx.*|\1|p' "$WORK/tier.log")
+    [ -n "$TIER_PORT" ] && break
+    kill -0 "$TIER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$TIER_PORT" ] || { cat "$WORK/tier.log"; echo "bench: the cache tier did not start"; exit 1; }
+  for key in "${KEYS[@]}"; do
+    curl -sf -o /dev/null "http://127.0.0.1:$TIER_PORT/$key.xml"
+    status=$(curl -s -o /dev/null -w '%header{x-cache-status}' "http://127.0.0.1:$TIER_PORT/$key.xml")
+    [ "$status" = HIT ] || { echo "bench: $key.xml is not kept by the cache tier ($status)"; exit 1; }
+  done
+fi
+declare -A BASE=([almanac]="http://127.0.0.1:$PORT" [nginx]="http://127.0.0.1:$NGINX_PORT"
+  [cache]="http://127.0.0.1:${TIER_PORT:-0}")
 
-# "req/s p99 errors" from one wrk run.
+# wrk's p99 ("850.00us", "5.80ms", "1.20s", "2.01m") in milliseconds.
+toMs() {
+  awk -v v="$1" 'BEGIN {
+    n = v + 0; u = v; sub(/^[0-9.]+/, "", u)
+    if (u == "us") n /= 1000; else if (u == "s") n *= 1000; else if (u == "m") n *= 60000
+    printf "%.2f", n
+  }'
+}
+
+# "req/s p99-ms errors" of one wrk run for one document.
 bench() {
   local conns=$1 url=$2 threads=$WRK_THREADS
   [ "$conns" -lt "$threads" ] && threads=$conns
-  "${WRK_PIN[@]}" wrk -t"$threads" -c"$conns" -d"$DURATION" --timeout 10s --latency -s "$WORK/mix.lua" "$url" \
-    >"$WORK/wrk.out" 2>&1
+  "${WRK_PIN[@]}" wrk -t"$threads" -c"$conns" -d"$DURATION" --timeout 10s --latency "$url" >"$WORK/wrk.out" 2>&1
   local rps p99 errors
   rps=$(awk '/Requests\/sec/ {printf "%.0f", $2}' "$WORK/wrk.out")
-  p99=$(awk '$1 == "99%" {print $2}' "$WORK/wrk.out")
+  p99=$(toMs "$(awk '$1 == "99%" {print $2}' "$WORK/wrk.out")")
   errors=$(awk '/Non-2xx/ {n += $NF} /Socket errors/ {gsub(",", ""); n += $4 + $6 + $8 + $10} END {print n + 0}' "$WORK/wrk.out")
-  echo "$rps $p99 $errors"
+  echo "${rps:-0} $p99 $errors"
 }
 
-# p99 and worst of 100 new connections, one after another, while wrk runs (seconds).
+# New connections, one after another, while wrk runs (until the flag file appears, at most 100): "p99 worst" in ms.
 probe() {
-  local url=$1
+  local url=$1 flag=$2
   for _ in $(seq 1 100); do
+    [ -e "$flag" ] && break
     curl -s -o /dev/null -w '%{time_total}\n' --max-time 20 "$url" || echo 20
     sleep 0.02
-  done | sort -n | awk '{v[NR] = $1} END {printf "%.1f ms / %.1f ms", v[99] * 1000, v[NR] * 1000}'
+  done | sort -n | awk '{v[NR] = $1} END {i = int(NR * 0.99 + 0.5); if (i < 1) i = 1; printf "%.1f %.1f\n", v[i] * 1000, v[NR] * 1000}'
+}
+
+# Median of the numbers on stdin.
+median() {
+  sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
 }
 
 echo
-echo "== wrk: up to $WRK_THREADS threads, keep-alive, $DURATION per level, the three documents in turn;"
-echo "   almanac --threads $WORKERS, nginx $WORKERS workers; new client: p99 / worst of 100 fresh connections"
-printf "%11s | %12s %9s %6s %19s | %12s %9s %6s %19s | %6s\n" connections "almanac r/s" p99 errors "new client" \
-  "nginx r/s" p99 errors "new client" ratio
+echo "== wrk: $RUNS runs, up to $WRK_THREADS threads, keep-alive, $DURATION per document and level; almanac --threads"
+echo "   $WORKERS, nginx $WORKERS workers, the cache tier $WORKERS nginx workers in front of $CACHE_PROCS almanacs (--threads 1)"
+read -r -a ORDER <<<"$TARGETS"
+: >"$WORK/results"
+for run in $(seq 1 "$RUNS"); do
+  echo "run $run of $RUNS: $(machine)"
+  for c in $LEVELS; do
+    for key in "${KEYS[@]}"; do
+      for target in "${ORDER[@]}"; do
+        flag="$WORK/probe.done"
+        rm -f "$flag"
+        # A new client's wait at the busiest levels, asked for the first document only.
+        if [ "$c" -ge 512 ] && [ "$key" = "${KEYS[0]}" ]; then
+          (sleep 0.5; probe "${BASE[$target]}/$key.xml" "$flag" >"$WORK/probe.out") &
+          PROBE=$!
+        else
+          PROBE=""
+        fi
+        read -r rps p99 errors < <(bench "$c" "${BASE[$target]}/$key.xml")
+        newp99=- newworst=-
+        if [ -n "$PROBE" ]; then
+          touch "$flag"
+          wait "$PROBE"
+          read -r newp99 newworst <"$WORK/probe.out"
+        fi
+        echo "$run $c $key $target $rps $p99 $errors $newp99 $newworst" >>"$WORK/results"
+        printf "  %5s %-14s %-8s %8s r/s  p99 %8s ms  errors %s%s\n" "$c" "$key" "$target" "$rps" "$p99" "$errors" \
+          "$([ "$newp99" = - ] || echo "  new client p99 $newp99 ms, worst $newworst ms")"
+      done
+    done
+  done
+  # Side by side and in turn: the next run starts with another server, so none always follows the same one.
+  ORDER=("${ORDER[@]:1}" "${ORDER[0]}")
+done
+echo "after the runs: $(machine)"
+
+# The median of the runs per document and level.
+med() { awk -v c="$1" -v k="$2" -v t="$3" -v f="$4" '$2 == c && $3 == k && $4 == t && $f != "-" {print $f}' \
+  "$WORK/results" | median; }
+round() { awk -v d="$1" '{if ($1 == "-") print "-"; else printf "%." d "f\n", $1}'; }
+errs() { awk -v c="$1" -v k="$2" -v t="$3" '$2 == c && $3 == k && $4 == t {n += $7} END {print n + 0}' "$WORK/results"; }
+echo
+echo "== median of $RUNS runs (req/s, p99 ms, errors summed over the runs); ratios of the medians against nginx's files"
+printf "%6s %-14s" conns document
+for target in $TARGETS; do printf " | %8s r/s %9s %4s" "$target" p99 err; done
+[[ " $TARGETS " == *" nginx "* ]] && printf " | %s" "almanac/nginx cache/nginx"
+echo
 for c in $LEVELS; do
-  zprobe="-" nprobe="-"
-  if [ "$c" -ge 512 ]; then
-    (sleep 1; probe "http://127.0.0.1:$PORT/NYA.xml" >"$WORK/zprobe") &
-    PROBE=$!
-  fi
-  read -r zr z99 ze < <(bench "$c" "http://127.0.0.1:$PORT")
-  if [ "$c" -ge 512 ]; then wait "$PROBE"; zprobe=$(cat "$WORK/zprobe"); fi
-  if [ "$c" -ge 512 ]; then
-    (sleep 1; probe "http://127.0.0.1:$NGINX_PORT/NYA.xml" >"$WORK/nprobe") &
-    PROBE=$!
-  fi
-  read -r nr n99 ne < <(bench "$c" "http://127.0.0.1:$NGINX_PORT")
-  if [ "$c" -ge 512 ]; then wait "$PROBE"; nprobe=$(cat "$WORK/nprobe"); fi
-  ratio=$(awk -v a="$zr" -v b="$nr" 'BEGIN {printf "%.2f", a / b}')
-  printf "%11s | %12s %9s %6s %19s | %12s %9s %6s %19s | %6s\n" "$c" "$zr" "$z99" "$ze" "$zprobe" "$nr" "$n99" "$ne" \
-    "$nprobe" "$ratio"
+  for key in "${KEYS[@]}"; do
+    printf "%6s %-14s" "$c" "$key"
+    for target in $TARGETS; do
+      printf " | %12s %9s %4s" "$(med "$c" "$key" "$target" 5 | round 0)" "$(med "$c" "$key" "$target" 6 | round 1)" \
+        "$(errs "$c" "$key" "$target")"
+    done
+    if [[ " $TARGETS " == *" nginx "* ]]; then
+      n=$(med "$c" "$key" nginx 5)
+      printf " | %13s %11s" "$(awk -v a="$(med "$c" "$key" almanac 5)" -v b="$n" 'BEGIN {printf (a == "-" || !b) ? "-" : "%.2f", a / b}')" \
+        "$(awk -v a="$(med "$c" "$key" cache 5)" -v b="$n" 'BEGIN {printf (a == "-" || !b) ? "-" : "%.2f", a / b}')"
+    fi
+    echo
+  done
+done
+echo
+echo "== a new client while wrk runs on ${KEYS[0]}.xml (median of the runs' p99 / worst, ms)"
+for c in $LEVELS; do
+  [ "$c" -ge 512 ] || continue
+  printf "%6s" "$c"
+  for target in $TARGETS; do
+    printf " | %s %s / %s" "$target" "$(med "$c" "${KEYS[0]}" "$target" 8 | round 1)" \
+      "$(med "$c" "${KEYS[0]}" "$target" 9 | round 1)"
+  done
+  echo
 done
 
 [ "$PASSES" -gt 0 ] || exit 0

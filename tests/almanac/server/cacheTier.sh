@@ -118,16 +118,15 @@ ERRORS=(
   "2|ALMANAC=$ALMANAC|0 none|usage: "
   "1|ALMANAC=$ALMANAC|80 2|pick one from 1024 up"
 )
+mkdir -p "$WORK/tmp"
 for row in "${ERRORS[@]}"; do
   IFS='|' read -r want env args says <<<"$row"
-  before=$(find /tmp -maxdepth 1 -name 'zephlin-cache-tier.*' | sort)
   # shellcheck disable=SC2086
-  env $env timeout 120 bash "$TIER" $args >"$WORK/error.out" 2>&1
+  env TMPDIR="$WORK/tmp" $env timeout 120 bash "$TIER" $args >"$WORK/error.out" 2>&1
   status=$?
   [ "$status" = "$want" ] || fail "'$args' ($env) ended with $status, not $want: $(cat "$WORK/error.out")"
   grep -qF "$says" "$WORK/error.out" || fail "'$args' ($env) did not say '$says': $(cat "$WORK/error.out")"
-  after=$(find /tmp -maxdepth 1 -name 'zephlin-cache-tier.*' | sort)
-  [ "$before" = "$after" ] || fail "'$args' ($env) left a run folder behind"
+  [ -z "$(ls -A "$WORK/tmp")" ] || fail "'$args' ($env) left a run folder behind: $(ls "$WORK/tmp")"
 done
 
 # SIGTERM stops nginx and the almanac left, removes the run folder and ends with 0.

@@ -63,29 +63,20 @@ bool readWhole(const std::string& path, std::string& out) {
   return static_cast<bool>(in) || size == 0;
 }
 
-// Reads a game's records and tells whether they are still exactly that game: its id record at a line start,
-// no other id record inside, and the next game's id record (or the end of the file) right after. A file
-// written again since loading fails this unless the game kept its place and size.
-bool readWholeGame(const std::string& path, const std::string& gameId, size_t offset, size_t length, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const size_t before = offset > 0 ? 1 : 0;
-  const size_t after = 3;
-  in.seekg(static_cast<std::streamoff>(offset - before));
-  std::string chunk(before + length + after, '\0');
-  in.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
-  const size_t got = static_cast<size_t>(in.gcount());
-  if (got < before + length) return false;
-  chunk.resize(got);
-  if (before && chunk[0] != '\n') return false;
-  std::string_view game(chunk.data() + before, length);
+// Cuts a game's records out of its file's text and tells whether they are still exactly that game: its id
+// record at a line start, no other id record inside, and the next game's id record (or the end of the file)
+// right after. A file written again since loading fails this unless the game kept its place and size.
+bool cutGame(std::string_view text, const std::string& gameId, size_t offset, size_t length, std::string& out) {
+  if (offset > text.size() || length > text.size() - offset) return false;
+  if (offset > 0 && text[offset - 1] != '\n') return false;
+  std::string_view game = text.substr(offset, length);
   const std::string idRecord = "id," + gameId;
   if (game.compare(0, idRecord.size(), idRecord) != 0) return false;
   const std::string_view endOfId = "\r\n,";
   if (game.size() > idRecord.size() && endOfId.find(game[idRecord.size()]) == std::string_view::npos) return false;
   if (game.find("\nid,") != std::string_view::npos) return false;
-  std::string_view next(chunk.data() + before + length, got - before - length);
-  if (!next.empty() && next.compare(0, 3, "id,") != 0) return false;
+  std::string_view next = text.substr(offset + length, 3);
+  if (!next.empty() && next != "id,") return false;
   out.assign(game);
   return true;
 }
@@ -102,14 +93,20 @@ struct EventArchive::FileResult {
   bool readable = false;
   std::vector<std::pair<std::string, Season::Entry>> games;
   std::vector<RetroProblem> problems;
+  std::string fault;  // what the file check found wrong; nothing else is kept then
 };
 
-void EventArchive::readEventFile(const std::string& path, const RetroRoster& roster, FileResult& out) {
+void EventArchive::readEventFile(const std::string& path, const RetroRoster& roster, const FileCheck& check,
+                                 FileResult& out) {
   const std::string name = baseName(path);
   std::string text;
   if (!readWhole(path, text)) {
     out.problems.push_back({"", name, 0, "cannot read the event file"});
     return;
+  }
+  if (check) {
+    out.fault = check(path, text);
+    if (!out.fault.empty()) return;
   }
   out.readable = true;
   // A game runs from its id record to the next one.
@@ -198,7 +195,7 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
   std::atomic<size_t> nextFile{0};
   auto worker = [&] {
     for (size_t i = nextFile++; i < eventFiles.size(); i = nextFile++)
-      readEventFile(eventFiles[i], season->roster, results[i]);
+      readEventFile(eventFiles[i], season->roster, check_, results[i]);
   };
   unsigned threads = std::min<unsigned>(kLoadThreads, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<unsigned>(threads, static_cast<unsigned>(eventFiles.size()));
@@ -207,6 +204,8 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
   worker();
   for (std::thread& t : pool) t.join();
 
+  for (const FileResult& r : results)
+    if (!r.fault.empty()) return fail(r.fault);
   for (size_t i = 0; i < results.size(); ++i) {
     FileResult& r = results[i];
     for (RetroProblem& p : r.problems) season->problems.push_back(std::move(p));
@@ -281,9 +280,12 @@ std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId) c
   if (g == s->second->games.end()) return nullptr;
   const Season::Entry& e = g->second;
   const std::string& path = s->second->files[e.file];
-  // A file unpacked again since loading may have moved the game: never replay another game's records.
-  std::string text;
-  if (!readWholeGame(path, gameId, e.offset, e.length, text)) return nullptr;
+  // The whole file, so that the check sees every byte; a file unpacked again since loading may have moved the
+  // game: never replay another game's records.
+  std::string file, text;
+  if (!readWhole(path, file)) return nullptr;
+  if (check_ && !check_(path, file).empty()) return nullptr;
+  if (!cutGame(file, gameId, e.offset, e.length, text)) return nullptr;
   return std::make_shared<RetroGame>(RetroGameReader::read(text, s->second->roster, baseName(path), e.line));
 }
 

@@ -5,11 +5,13 @@
 #include "RetroGame.h"
 #include "RetroProblem.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class RetroRoster;
@@ -31,6 +33,11 @@ class EventArchive {
   EventArchive();
   ~EventArchive();
 
+  // Judges the bytes of an event file as read, before anything is made of them: empty when they may be used,
+  // else what is wrong with them. Set once, before any season is loaded.
+  using FileCheck = std::function<std::string(const std::string& path, std::string_view bytes)>;
+  void setFileCheck(FileCheck check) { check_ = std::move(check); }
+
   // Reads every event file (*.EVA, *.EVN, *.EVF, *.EVE) and roster (*.ROS) of one unpacked season folder,
   // such as <cache>/2004/. Each game is replayed once to check it; problems() collects what could not be
   // read. Returns false with a message in error when the folder holds no event file or cannot be read.
@@ -44,8 +51,9 @@ class EventArchive {
   // Ids of the loaded games of a season, sorted.
   std::vector<std::string> gameIds(int year) const;
 
-  // Replays one game from its file (about a tenth of a millisecond); null when the game is unknown or its
-  // file can no longer be read or has changed since loading (load the season again).
+  // Replays one game from its file, read whole and judged by the file check (about a tenth of a millisecond);
+  // null when the game is unknown or its file can no longer be read, fails the check or has changed since
+  // loading (load the season again).
   std::shared_ptr<const RetroGame> game(const std::string& gameId) const;
   // The playbyplay and finalstats elements of a loaded game; false (both left empty) when it is unknown.
   bool renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml) const;
@@ -63,9 +71,11 @@ class EventArchive {
  private:
   struct Season;
   struct FileResult;
-  static void readEventFile(const std::string& path, const RetroRoster& roster, FileResult& out);
+  static void readEventFile(const std::string& path, const RetroRoster& roster, const FileCheck& check,
+                            FileResult& out);
 
   mutable std::shared_mutex mutex_;
   std::map<int, std::unique_ptr<Season>> seasons_;
   std::vector<RetroProblem> problems_;
+  FileCheck check_;
 };

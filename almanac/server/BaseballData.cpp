@@ -149,7 +149,8 @@ bool BaseballData::divisionsIn(int year) const {
   return false;
 }
 
-bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* error) {
+bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* error,
+                        const std::map<std::string, DataCache::FileRecord>* unpacked) {
   Timer timer;
   *this = BaseballData();
   if (!table_.loadBuiltIn(error)) return false;
@@ -174,7 +175,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
     }
     if (!firstYear_) firstYear_ = year;
     lastYear_ = year;
-    if (!loadGameLog(path, Regular, year, error)) return false;
+    if (!loadGameLog(path, Regular, year, error, unpacked)) return false;
     if (verbose && year % 10 == 0) {
       std::printf("  game logs read through %d (%zu games)\n", year, games_.size());
       std::fflush(stdout);
@@ -188,7 +189,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
       if (error) *error = "missing post-season game log " + path + ": run 'almanac prepare' again";
       return false;
     }
-    if (!loadGameLog(path, p.second, 0, error)) return false;
+    if (!loadGameLog(path, p.second, 0, error, unpacked)) return false;
   }
   if (verbose) {
     std::printf("  %zu games, %zu team seasons, %zu players\n", games_.size(), seasons_.size(), players_.size());
@@ -296,9 +297,26 @@ int BaseballData::teamSeasonFor(const std::string& retro, int year, const std::s
   return index;
 }
 
-bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std::string* error) {
+bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std::string* error,
+                               const std::map<std::string, DataCache::FileRecord>* unpacked) {
   std::string text;
   if (!CsvReader::readFile(path, text, error)) return false;
+  // The bytes read are the bytes checked: a file changed after prepare, even to the same size, is found here.
+  std::string fault;
+  if (unpacked && !unpacked->empty()) {
+    auto it = unpacked->find("gamelog/" + path.substr(path.rfind('/') + 1));
+    if (it == unpacked->end())
+      fault = path + " was not unpacked from the archives";
+    else if (text.size() != it->second.size || DataCache::checksumOf(text) != it->second.checksum)
+      fault = path + " is not the file that was unpacked (its checksum differs)";
+  }
+  if (logFaults_.size() > 255) {
+    if (error) *error = path + ": more game logs than the data has ever had";
+    return false;
+  }
+  const auto log = static_cast<uint8_t>(logFaults_.size());
+  logFaults_.push_back(fault);
+  if (!fault.empty()) damagedLogs_.push_back(fault);
   CsvReader reader(text);
   std::vector<std::string_view> f;
   f.reserve(170);
@@ -307,17 +325,21 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     if (f.size() < static_cast<size_t>(F::MinFields)) {
       if (error)
         *error = path + " line " + std::to_string(reader.line()) + ": " + std::to_string(f.size()) +
-                 " fields, a game log line has 161; run 'almanac prepare' again";
+                 " fields, a game log line has 161; run 'almanac prepare' again" +
+                 (fault.empty() ? "" : " (" + fault + ")");
       return false;
     }
     long date;
     if (!toInt(f[F::Date], date) || date < 18710101 || date > 21001231) {
-      if (error) *error = path + " line " + std::to_string(reader.line()) + ": bad date";
+      if (error)
+        *error = path + " line " + std::to_string(reader.line()) + ": bad date; run 'almanac prepare' again" +
+                 (fault.empty() ? "" : " (" + fault + ")");
       return false;
     }
     int gameYear = static_cast<int>(date / 10000);
     if (kind == Regular && gameYear != year) continue;
     Game g;
+    g.log = log;
     g.date = static_cast<int>(date);
     g.number = f[F::Number].empty() ? '0' : f[F::Number][0];
     int dow = dayOfWeekIndex(f[F::DayOfWeek]);
@@ -402,6 +424,42 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     if (kind == Regular) yearGames_[gameYear].push_back(index);
   }
   return true;
+}
+
+std::string BaseballData::gameFault(int game) const { return logFaults_[games_[game].log]; }
+
+std::string BaseballData::scheduleFault(int teamSeason) const {
+  if (damagedLogs_.empty()) return {};
+  // The season's own games hold every log its document reads: its year's (records, ranks) and the
+  // post-season ones it played in.
+  for (int g : seasons_[teamSeason].games)
+    if (!logFaults_[games_[g].log].empty()) return logFaults_[games_[g].log];
+  return {};
+}
+
+std::string BaseballData::seasonStatsFault(int teamSeason) const {
+  const TeamSeason& s = seasons_[teamSeason];
+  // Compared with the league's highest: any season of that league totalled from a damaged log counts.
+  for (int other : seasonsOfYear(s.year)) {
+    const TeamSeason& o = seasons_[other];
+    if (o.league != s.league || o.fromDatabank) continue;
+    for (int g = 0; g < o.regularGames; ++g)
+      if (!logFaults_[games_[o.games[g]].log].empty()) return logFaults_[games_[o.games[g]].log];
+  }
+  // Series won after the Databank's table come from the post-season logs.
+  if (s.year > lastSeriesPostYear_)
+    for (size_t g = s.regularGames; g < s.games.size(); ++g)
+      if (!logFaults_[games_[s.games[g]].log].empty()) return logFaults_[games_[s.games[g]].log];
+  return {};
+}
+
+std::string BaseballData::clubFault(int club) const {
+  if (damagedLogs_.empty()) return {};
+  for (int s : clubs_[club].seasons) {
+    std::string fault = seasonStatsFault(s);
+    if (!fault.empty()) return fault;
+  }
+  return {};
 }
 
 bool BaseballData::loadDatabankTeams(const std::string& dir, std::string* error) {

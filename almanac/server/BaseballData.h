@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ClubTable.h"
+#include "DataCache.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,7 @@ class BaseballData {
     int leagueRank[2] = {-1, -1};
     int divisionRank[2] = {-1, -1};
     uint8_t seriesWon[2] = {NoSeries, NoSeries};  // the series this game won for that side
+    uint8_t log = 0;                              // the game log it was read from, in the order read
 
     // 1 the visitors won, 2 the home team won, 0 a tie or no decision.
     int winner() const;
@@ -115,8 +117,19 @@ class BaseballData {
   };
 
   // Reads the unpacked data of cacheDir (lahman/, misc/, gamelog/). Progress goes to standard output when
-  // verbose. False with a message saying which file is bad and what to do.
-  bool load(const std::string& cacheDir, bool verbose, std::string* error);
+  // verbose. False with a message saying which file is bad and what to do. unpacked: the files as prepare
+  // recorded them (DataCache::manifest); a game log whose bytes differ is still read, but every document
+  // built from it is refused (the faults below) until the data is read again from a repaired cache.
+  bool load(const std::string& cacheDir, bool verbose, std::string* error,
+            const std::map<std::string, DataCache::FileRecord>* unpacked = nullptr);
+
+  // What is wrong with the game logs that went into a document; empty when they are as unpacked. A season's
+  // games carry its log's records and ranks, a club's seasons the statistics totalled from the logs and
+  // the leagues they are compared with.
+  const std::vector<std::string>& damagedLogs() const { return damagedLogs_; }
+  std::string gameFault(int game) const;
+  std::string scheduleFault(int teamSeason) const;
+  std::string clubFault(int club) const;
 
   const std::vector<Club>& clubs() const { return clubs_; }
   const std::vector<TeamSeason>& teamSeasons() const { return seasons_; }
@@ -151,7 +164,9 @@ class BaseballData {
   bool loadParks(const std::string& dir, std::string* error);
   bool loadRetroTeams(const std::string& dir, std::string* error);
   bool loadPlayers(const std::string& dir, std::string* error);
-  bool loadGameLog(const std::string& path, Kind kind, int year, std::string* error);
+  bool loadGameLog(const std::string& path, Kind kind, int year, std::string* error,
+                   const std::map<std::string, DataCache::FileRecord>* unpacked);
+  std::string seasonStatsFault(int teamSeason) const;
   bool loadDatabankTeams(const std::string& dir, std::string* error);
   bool loadSeriesPost(const std::string& dir, std::string* error);
   int teamSeasonFor(const std::string& retro, int year, const std::string& league);
@@ -188,4 +203,6 @@ class BaseballData {
   int lastYear_ = 0;
   int lastDatabankYear_ = 0;
   LoadStats loadStats_;
+  std::vector<std::string> logFaults_;  // by Game::log: empty, or what is wrong with that game log
+  std::vector<std::string> damagedLogs_;
 };

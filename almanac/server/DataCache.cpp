@@ -149,25 +149,41 @@ bool DataCache::isPrepared() const {
   return readSmall(cacheDir_ + "/" + kStampName) == stampText(list);
 }
 
+namespace {
+
+// FNV-1a over 8-byte words: quick, and any change of a byte or of the length changes it. Fed in pieces whose
+// sizes are multiples of 8 but for the last, it gives the same sum as over the whole.
+uint64_t fnvWords(uint64_t h, const unsigned char* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+constexpr uint64_t kFnvStart = 1469598103934665603ull;
+
+}  // namespace
+
+uint64_t DataCache::checksumOf(std::string_view bytes) {
+  return fnvWords(kFnvStart, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ^ bytes.size();
+}
+
 bool DataCache::digestFile(const std::string& path, uint64_t& size, uint64_t& checksum, std::string* error) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  // FNV-1a over 8-byte words: quick, and any change of a byte or of the length changes it.
   static thread_local std::vector<unsigned char> buf(1 << 20);
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = kFnvStart;
   size = 0;
   size_t n;
   while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, buf.data() + i, 8);
-      h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < n; ++i) h = (h ^ buf[i]) * 1099511628211ull;
+    h = fnvWords(h, buf.data(), n);
     size += n;
   }
   bool failed = std::ferror(f) != 0;

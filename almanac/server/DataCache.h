@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DataCache {
@@ -30,6 +31,8 @@ class DataCache {
 
   // Size and checksum of a file's bytes; false with a message when it cannot be read.
   static bool digestFile(const std::string& path, uint64_t& size, uint64_t& checksum, std::string* error);
+  // The checksum of bytes already read, the same as digestFile's of a file holding them.
+  static uint64_t checksumOf(std::string_view bytes);
 
   // The faults found in an unpacked cache (missing or empty files, bad headers); empty when it is sound.
   std::vector<std::string> check() const;

@@ -104,6 +104,16 @@ DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr
   int index;
   Kind kind = classify(key, index);
   if (kind == Kind::None) return Status::NotFound;
+  // A document is never made from a game log that differs from the one unpacked: the data in memory came
+  // from its bytes, so only reading the repaired data again mends it.
+  std::string logFault = kind == Kind::Game       ? data_.gameFault(index)
+                         : kind == Kind::Schedule ? data_.scheduleFault(index)
+                                                  : data_.clubFault(index);
+  if (!logFault.empty()) {
+    std::fprintf(stderr, "almanac: %s not served: %s (run `almanac prepare`, then start serve again)\n",
+                 std::string(path).c_str(), logFault.c_str());
+    return Status::Unavailable;
+  }
   // Rendered outside the lock; two threads asking at once for a new document render the same bytes.
   std::shared_ptr<const Document> made;
   try {

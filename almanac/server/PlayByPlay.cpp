@@ -1,14 +1,11 @@
 #include "PlayByPlay.h"
 
 #include "DataCache.h"
+#include "EventArchive.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
-
-#ifdef ZEPHLIN_HAVE_RETROEVENTS
-#include "EventArchive.h"
-#endif
 
 namespace {
 
@@ -34,13 +31,31 @@ std::string PlayByPlay::verifySeason(int year) const {
   return {};
 }
 
-#ifdef ZEPHLIN_HAVE_RETROEVENTS
-
 PlayByPlay::PlayByPlay(std::string eventsDir, std::map<std::string, Expected> expected)
-    : eventsDir_(std::move(eventsDir)), expected_(std::move(expected)), archive_(new EventArchive) {}
+    : eventsDir_(std::move(eventsDir)), expected_(std::move(expected)), archive_(new EventArchive) {
+  // Every read of an event file, at loading and at each rendering, is held to the file as unpacked.
+  archive_->setFileCheck([this](const std::string& path, std::string_view bytes) { return checkFile(path, bytes); });
+}
 PlayByPlay::~PlayByPlay() = default;
 
-bool PlayByPlay::available() { return true; }
+std::string PlayByPlay::checkFile(const std::string& path, std::string_view bytes) const {
+  if (expected_.empty() || path.compare(0, eventsDir_.size() + 1, eventsDir_ + "/") != 0) return {};
+  const std::string rel = path.substr(eventsDir_.size() + 1);
+  auto it = expected_.find(rel);
+  if (it == expected_.end()) {
+    // A season that prepare did not unpack is read as it is; a stray file in one it did is not.
+    std::string prefix = rel.substr(0, rel.find('/') + 1);
+    auto e = expected_.lower_bound(prefix);
+    bool unpacked = e != expected_.end() && e->first.compare(0, prefix.size(), prefix) == 0;
+    return unpacked ? path + " was not unpacked from the archives" : std::string();
+  }
+  if (bytes.size() != it->second.size)
+    return path + " holds " + std::to_string(bytes.size()) + " bytes, " + std::to_string(it->second.size) +
+           " were unpacked";
+  if (DataCache::checksumOf(bytes) != it->second.checksum)
+    return path + " is not the file that was unpacked (its checksum differs)";
+  return {};
+}
 
 bool PlayByPlay::loadSeasonLocked(int year, bool reload) {
   {
@@ -108,16 +123,3 @@ bool PlayByPlay::render(const std::string& gameId, int year, std::string& playBy
   }
   throw Damaged("the event file of " + gameId + " cannot be read or has changed since it was loaded");
 }
-
-#else
-
-class EventArchive {};
-
-PlayByPlay::PlayByPlay(std::string eventsDir, std::map<std::string, Expected> expected)
-    : eventsDir_(std::move(eventsDir)), expected_(std::move(expected)) {}
-PlayByPlay::~PlayByPlay() = default;
-bool PlayByPlay::available() { return false; }
-bool PlayByPlay::loadSeason(int) { return false; }
-bool PlayByPlay::render(const std::string&, int, std::string&, std::string&) { return false; }
-
-#endif

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class EventArchive;
 
@@ -31,9 +32,6 @@ class PlayByPlay {
   // Sets the files as unpacked, once the cache is prepared and before any season is read.
   void setExpected(std::map<std::string, Expected> expected) { expected_ = std::move(expected); }
 
-  // Whether event files can be read at all (the reader is built in).
-  static bool available();
-
   // Fills the playbyplay and finalstats elements of a game; false when the game has no event file.
   // Throws Damaged when it has one that cannot be read as it was unpacked.
   bool render(const std::string& gameId, int year, std::string& playByPlayXml, std::string& finalStatsXml);
@@ -45,6 +43,8 @@ class PlayByPlay {
   enum class State { Loaded, Absent };
   // Empty when the season's files are as unpacked; else what is wrong.
   std::string verifySeason(int year) const;
+  // Empty when the bytes read from an event file are those that were unpacked; else what is wrong.
+  std::string checkFile(const std::string& path, std::string_view bytes) const;
   bool loadSeasonLocked(int year, bool reload);
 
   std::string eventsDir_;

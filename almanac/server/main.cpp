@@ -177,10 +177,14 @@ bool loadData(const Options& o, BaseballData& data) {
   std::printf("reading the data in %s\n", o.cache.c_str());
   std::fflush(stdout);
   std::string error;
-  if (!data.load(o.cache, true, &error)) {
+  // Every game log read is held to its checksum as unpacked, not only to its size.
+  const auto unpacked = DataCache(o.source, o.cache).manifest();
+  if (!data.load(o.cache, true, &error, &unpacked)) {
     std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return false;
   }
+  for (const std::string& fault : data.damagedLogs())
+    std::fprintf(stderr, "almanac: %s: what is made from it is refused (run `almanac prepare`)\n", fault.c_str());
   std::printf("read %d games of %d-%d and %d team seasons in %.1f s\n", data.loadStats().games, data.firstYear(),
               data.lastYear(), data.loadStats().teamSeasons, data.loadStats().seconds);
   std::fflush(stdout);
@@ -219,6 +223,7 @@ int runStandings(const Options& o) {
   auto start = std::chrono::steady_clock::now();
   BaseballData data;
   if (!loadData(o, data)) return 1;
+  if (!data.damagedLogs().empty()) return 1;
   std::string dir = o.out + "/xml/standings";
   if (!makeDirs(dir)) {
     std::fprintf(stderr, "almanac: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
@@ -297,9 +302,7 @@ int runServe(const Options& o) {
   for (const auto& [rel, r] : cache.manifest())
     if (rel.compare(0, 7, "events/") == 0) expected[rel.substr(7)] = {r.size, r.checksum};
   playByPlay.setExpected(std::move(expected));
-  if (!PlayByPlay::available())
-    std::printf("note: built without the event-file reader; single games carry no play-by-play\n");
-  if (o.preloadEvents && PlayByPlay::available()) {
+  if (o.preloadEvents) {
     auto t = std::chrono::steady_clock::now();
     int seasons = 0;
     for (int y = data.firstYear(); y <= data.lastYear(); ++y) try {

@@ -1,7 +1,9 @@
 // An event file damaged or gone after start-up: the games it holds fail (503, never cacheable, logged) instead
-// of being served for a year without their play-by-play, and are served right again once the file is good.
+// of being served for a year without their play-by-play, and are served right again once the file is good. A
+// file changed to the same size, an event file or a game log, is found by its checksum and never served.
 #include "DataCache.h"
 #include "DocumentStore.h"
+#include "GameLogField.h"
 #include "PlayByPlay.h"
 #include "RawHttp.h"
 #include "TestServer.h"
@@ -96,6 +98,169 @@ TEST(DamagedData, AGameWhoseEventFileIsDamagedFailsUntilTheFileIsGood) {
   expectRight(later, "the file back");
   expectRight(last, "the file back");
   fs::remove_all(tmpl);
+}
+
+// Changes one byte of a file in place, keeping its size.
+void changeByte(const std::string& path, size_t at, char to) {
+  std::string text = readAll(path);
+  ASSERT_LT(at, text.size());
+  text[at] = to;
+  writeAll(path, text);
+}
+
+struct Answer {
+  int status = 0;
+  std::string cacheControl, etag, body, log;
+};
+
+Answer fetch(int port, const std::string& path) {
+  testing::internal::CaptureStderr();
+  RawHttp c(port);
+  c.send(RawHttp::get(path));
+  auto r = c.read(20000);
+  Answer a;
+  a.log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(r.ok) << path << ": no answer";
+  a.status = r.status;
+  a.cacheControl = r.header("cache-control");
+  a.etag = r.header("etag");
+  a.body = r.body;
+  return a;
+}
+
+void expectRefused(const Answer& a, const std::string& what, const std::string& file) {
+  EXPECT_EQ(a.status, 503) << what;
+  EXPECT_EQ(a.cacheControl, "no-store") << what;
+  EXPECT_EQ(a.etag, "") << what;
+  EXPECT_NE(a.log.find(file), std::string::npos) << what << ": the file is not named: " << a.log;
+}
+
+// One pitch count of the last game of the 2004 World Series changed from 2-1 to 3-0, the file's size kept:
+// found whether the season's files were read before or after the change.
+TEST(DamagedData, AnEventFileChangedToTheSameSizeIsNeverServed) {
+  const std::string game = "SLN200410270";
+  for (bool readFirst : {false, true}) {
+    const std::string when = readFirst ? "changed after its season was read" : "changed before its season was read";
+    char tmpl[] = "/tmp/zephlin-samesize-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    const std::string events = std::string(tmpl) + "/events";
+    fs::create_directories(events);
+    fs::copy(cacheDir() + "/events/2004", events + "/2004", fs::copy_options::recursive);
+    std::map<std::string, PlayByPlay::Expected> expected;
+    for (const auto& [rel, r] : DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest())
+      if (rel.compare(0, 12, "events/2004/") == 0) expected[rel.substr(7)] = {r.size, r.checksum};
+    ASSERT_FALSE(expected.empty()) << "the data cache has no manifest";
+    PlayByPlay playByPlay(events, expected);
+    DocumentStore store(data(), &playByPlay);
+    TestServer server(store);
+
+    const std::string file = events + "/2004/2004WS.EVE";
+    const std::string good = readAll(file);
+    size_t at = good.find("id," + game);
+    ASSERT_NE(at, std::string::npos);
+    at = good.find(",21,", good.find("\nplay,", at));
+    ASSERT_NE(at, std::string::npos) << "no play of " << game << " at a 2-1 count";
+
+    std::shared_ptr<const DocumentStore::Document> reference;
+    TestServer::sharedStore().find("/" + game + ".xml", reference);
+    ASSERT_TRUE(reference);
+    if (readFirst) {
+      EXPECT_EQ(fetch(server.port(), "/BOS200410230.xml").status, 200) << when << ": another game of the file";
+    }
+    const size_t keptBefore = store.cachedDocuments();
+    changeByte(file, at + 1, '3');
+    changeByte(file, at + 2, '0');
+    ASSERT_EQ(readAll(file).size(), good.size());
+    for (int ask = 0; ask < 2; ++ask) expectRefused(fetch(server.port(), "/" + game + ".xml"), when, "2004WS.EVE");
+    EXPECT_EQ(store.cachedDocuments(), keptBefore) << when << ": a document of changed bytes was kept";
+
+    writeAll(file, good);
+    Answer right = fetch(server.port(), "/" + game + ".xml");
+    EXPECT_EQ(right.status, 200) << when << ", then the file good again";
+    EXPECT_TRUE(right.body == reference->body) << when << ": other bytes than from the good file";
+    EXPECT_EQ(right.cacheControl, "public, max-age=31536000, immutable") << when;
+    fs::remove_all(tmpl);
+  }
+}
+
+// A game log changed to the same size (one score) is found as it is read: every document made from it is
+// refused, the others are served as ever.
+TEST(DamagedData, AGameLogChangedToTheSameSizeIsNeverServed) {
+  struct {
+    const char* what;
+    int year;
+    const char* game;  // its visitors' score is changed to 9
+    std::vector<std::string> refused, served;
+  } cases[] = {
+      {"a 1975 score",
+       1975,
+       "BOS197504080",
+       {"/BOS197504080.xml", "/BOS1975.xml", "/MIL1975.xml", "/NYA1975.xml"},
+       {"/BOS.xml", "/BOS1976.xml", "/BAL197604100.xml", "/BOS2004.xml"}},
+      // After the Databank's last season the statistics are totalled from the logs: the club documents of that
+      // league depend on them too.
+      {"a 2022 score",
+       2022,
+       "BOS202204150",
+       {"/BOS202204150.xml", "/BOS2022.xml", "/BOS.xml", "/NYA.xml"},
+       {"/BOS1975.xml", "/BOS2021.xml"}},
+  };
+  const auto manifest = DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest();
+  ASSERT_FALSE(manifest.empty()) << "the data cache has no manifest";
+  for (auto& k : cases) {
+    char tmpl[] = "/tmp/zephlin-gamelog-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(tmpl));
+    const std::string root = tmpl;
+    // A copy of the cache that shares every file but the changed one.
+    for (const char* dir : {"lahman", "misc"}) fs::create_directory_symlink(cacheDir() + "/" + dir, root + "/" + dir);
+    fs::create_directory(root + "/gamelog");
+    const std::string name = "GL" + std::to_string(k.year) + ".TXT";
+    for (const auto& e : fs::directory_iterator(cacheDir() + "/gamelog"))
+      if (e.path().filename() != name) fs::create_symlink(e.path(), root + "/gamelog/" + e.path().filename().string());
+    const std::string file = root + "/gamelog/" + name;
+    fs::copy_file(cacheDir() + "/gamelog/" + name, file);
+
+    // The game's line: its date and number, and its home team.
+    const std::string text = readAll(file), id = k.game;
+    size_t field = std::string::npos;
+    for (size_t line = 0; line < text.size() && field == std::string::npos; line = text.find('\n', line) + 1) {
+      std::vector<size_t> starts{line};
+      for (size_t p = line; starts.size() <= 10 && (p = text.find(',', p)) != std::string::npos;) starts.push_back(++p);
+      if (starts.size() <= 10) break;
+      auto at = [&](int i) { return text.substr(starts[i], starts[i + 1] - starts[i] - 1); };
+      if (at(0) == "\"" + id.substr(3, 8) + "\"" && at(1) == "\"" + id.substr(11) + "\"" &&
+          at(GameLogField::Team[1]) == "\"" + id.substr(0, 3) + "\"")
+        field = starts[GameLogField::Score[0]];
+    }
+    ASSERT_NE(field, std::string::npos) << k.what << ": no line of " << id;
+    ASSERT_NE(text[field], '9') << k.what;
+    ASSERT_EQ(text[field + 1], ',') << k.what << ": a one-digit score";
+    changeByte(file, field, '9');
+
+    BaseballData changed;
+    std::string error;
+    ASSERT_TRUE(changed.load(root, false, &error, &manifest)) << k.what << ": " << error;
+    ASSERT_EQ(changed.damagedLogs().size(), 1u) << k.what;
+    EXPECT_NE(changed.damagedLogs()[0].find(name), std::string::npos) << k.what;
+    DocumentStore store(changed, nullptr);
+    TestServer server(store);
+    for (const std::string& path : k.refused) {
+      Answer a = fetch(server.port(), path);
+      expectRefused(a, std::string(k.what) + ": " + path, name);
+      EXPECT_EQ(a.body.find("runs=\"9\""), std::string::npos) << k.what << ": " << path;
+    }
+    EXPECT_EQ(store.cachedDocuments(), 0u) << k.what << ": a document of changed bytes was kept";
+    for (const std::string& path : k.served) {
+      Answer a = fetch(server.port(), path);
+      EXPECT_EQ(a.status, 200) << k.what << ": " << path;
+      std::shared_ptr<const DocumentStore::Document> reference;
+      TestServer::sharedStore().find(path, reference);
+      ASSERT_TRUE(reference) << path;
+      EXPECT_TRUE(a.body == reference->body) << k.what << ": " << path << " differs from the intact data's";
+      EXPECT_EQ(a.cacheControl, "public, max-age=31536000, immutable") << k.what << ": " << path;
+    }
+    fs::remove_all(root);
+  }
 }
 
 }  // namespace

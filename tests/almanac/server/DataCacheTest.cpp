@@ -136,6 +136,28 @@ TEST(DataCache, PrepareRepairsDamagedFiles) {
   }
 }
 
+// The sum of bytes in memory (what the server checks as it reads) is the sum prepare recorded of the file,
+// at every length around the 8-byte words and the 1 MB read buffer.
+TEST(DataCache, ChecksumOfBytesIsTheChecksumOfTheirFile) {
+  std::string dir = tempDir();
+  for (size_t size : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{1} << 20, (size_t{1} << 20) + 5,
+                      (size_t{3} << 20) + 8}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::string path = dir + "/bytes";
+    writeFile(path, bytes);
+    uint64_t fileSize = 0, fileSum = 0;
+    std::string error;
+    ASSERT_TRUE(DataCache::digestFile(path, fileSize, fileSum, &error)) << error;
+    EXPECT_EQ(fileSize, size);
+    EXPECT_EQ(DataCache::checksumOf(bytes), fileSum) << size << " bytes";
+    if (size == 0) continue;
+    std::string changed = bytes;
+    changed[size / 2] = static_cast<char>(changed[size / 2] ^ 1);
+    EXPECT_NE(DataCache::checksumOf(changed), fileSum) << size << " bytes, one bit changed";
+  }
+}
+
 // A source folder the user may not read is reported as such, not as a missing archive.
 TEST(DataCache, UnreadableSourceIsNotCalledMissing) {
   std::string dir = tempDir();

@@ -73,7 +73,6 @@ TEST(SingleGameDocument, GameWithoutEventFileCarriesTheGameLogLineUps) {
 }
 
 TEST(SingleGameDocument, GameWithEventFileCarriesThePlayByPlay) {
-  if (!PlayByPlay::available()) GTEST_SKIP() << "built without the event-file reader";
   auto doc = gameDoc("NYA195510040");  // World Series game 7: Brooklyn 2, New York 0
   const TiXmlElement* root = doc->RootElement();
   ASSERT_NE(root, nullptr);

@@ -1,25 +1,75 @@
 #include "documentFetch.h"
 
+#include <curl/curl.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "baseURL.h"
 #include "ofUtils.h"
 
-extern char** environ;
-
 std::mutex documentFetch::optionsMutex;
 documentFetch::options documentFetch::current;
 bool documentFetch::haveCurrent = false;
+std::mutex documentFetch::handlesMutex;
+std::vector<void*> documentFetch::idleHandles;
+
+namespace {
+// libcurl's global set-up is not safe beside other threads: it runs while the program is still one thread,
+// before main. The handles outlive main's return (a loader may still be ending), so nothing tears it down.
+struct curlGlobal {
+  curlGlobal() { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+  bool ok = false;
+} global;
+
+bool isSafeKey(const std::string& key) {
+  for (unsigned char c : key) {
+    if (!std::isalnum(c) && c != '-' && c != '_') return false;
+  }
+  return true;
+}
+
+// The shipped team list lies in the working folder; its name is never a working file.
+bool namesShippedFile(const std::string& key) {
+  std::string lower;
+  for (unsigned char c : key) lower += static_cast<char>(std::tolower(c));
+  return lower == "teams";
+}
+
+struct sink {
+  int fd = -1;
+  long long written = 0;
+  long long maxBytes = 0;
+  bool tooBig = false;
+  int writeErrno = 0;
+};
+
+// A body past the limit without a declared length stops here; returning short aborts the transfer.
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  sink* s = static_cast<sink*>(user);
+  const size_t n = size * count;
+  if (s->written + static_cast<long long>(n) > s->maxBytes) {
+    s->tooBig = true;
+    return 0;
+  }
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::write(s->fd, data + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      s->writeErrno = errno;
+      return 0;
+    }
+    done += static_cast<size_t>(w);
+  }
+  s->written += static_cast<long long>(n);
+  return n;
+}
+}  // namespace
 
 documentFetch::options documentFetch::defaultOptions() {
   options o;
@@ -37,22 +87,6 @@ documentFetch::options documentFetch::getOptions() {
   std::lock_guard<std::mutex> guard(optionsMutex);
   return haveCurrent ? current : defaultOptions();
 }
-
-namespace {
-bool isSafeKey(const std::string& key) {
-  for (unsigned char c : key) {
-    if (!std::isalnum(c) && c != '-' && c != '_') return false;
-  }
-  return true;
-}
-
-// The shipped team list lies in the working folder; its name is never a working file.
-bool namesShippedFile(const std::string& key) {
-  std::string lower;
-  for (unsigned char c : key) lower += static_cast<char>(std::tolower(c));
-  return lower == "teams";
-}
-}  // namespace
 
 bool documentFetch::isFetchableKey(const std::string& key) { return isSafeKey(key) && !namesShippedFile(key); }
 
@@ -73,62 +107,65 @@ std::string documentFetch::encodePathSegment(const std::string& text) {
 
 std::string documentFetch::workingFile(const std::string& name) { return ofToDataPath("xml/" + name); }
 
-std::string documentFetch::protocolsFor(const std::string& baseURL) {
+std::string documentFetch::protocolFor(const std::string& baseURL) {
   std::string scheme;
   for (char c : baseURL) {
     if (c == ':') break;
     scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  return scheme == "https" ? "=https" : "=http";
+  return scheme == "http" || scheme == "https" ? scheme : std::string();
 }
 
-int documentFetch::runDownloader(const options& o, const std::string& url, const std::string& file) {
-  std::vector<std::string> args = {
-      o.program,
-      "-q",  // first: no .curlrc can add options
-      "--silent",
-      "--show-error",
-      "--fail",
-      "--globoff",
-      "--proto",
-      protocolsFor(o.baseURL),
-      "--proto-redir",
-      protocolsFor(o.baseURL),
-      "--noproxy",
-      "*",
-      "--connect-timeout",
-      std::to_string(o.connectTimeoutSeconds),
-      "--max-time",
-      std::to_string(o.maxTimeSeconds),
-      "--max-filesize",
-      std::to_string(o.maxBytes),
-      "--output",
-      file,
-      "--url",
-      url,
-  };
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
+void* documentFetch::takeHandle() {
+  {
+    std::lock_guard<std::mutex> guard(handlesMutex);
+    if (!idleHandles.empty()) {
+      void* h = idleHandles.back();
+      idleHandles.pop_back();
+      return h;
+    }
+  }
+  return global.ok ? curl_easy_init() : nullptr;
+}
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int err = posix_spawnp(&pid, o.program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) {
-    std::fprintf(stderr, "Could not run the downloader %s (%s); install curl.\n", o.program.c_str(),
-                 std::strerror(err));
-    return -1;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return -1;
+void documentFetch::giveBack(void* handle) {
+  std::lock_guard<std::mutex> guard(handlesMutex);
+  idleHandles.push_back(handle);
+}
+
+std::string documentFetch::download(const options& o, const std::string& url, int fd) {
+  CURL* curl = static_cast<CURL*>(takeHandle());
+  if (!curl) return "the HTTP client did not start; check libcurl's installation";
+  // A reset keeps the handle's open connections; every option of the last transfer goes.
+  curl_easy_reset(curl);
+  const std::string protocol = protocolFor(o.baseURL);
+  char errorText[CURL_ERROR_SIZE] = "";
+  sink body;
+  body.fd = fd;
+  body.maxBytes = o.maxBytes;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocol.c_str());
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocol.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts from a loader thread must not raise signals
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(o.connectTimeoutSeconds));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(o.maxTimeSeconds));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBytes));
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  giveBack(curl);
+
+  if (body.tooBig) return "the document is larger than " + std::to_string(o.maxBytes) + " bytes";
+  if (body.writeErrno != 0) return std::string("writing the working file failed: ") + std::strerror(body.writeErrno);
+  if (code != CURLE_OK) return errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+  if (status < 200 || status > 299) return "the data API answered HTTP " + std::to_string(status);
+  return std::string();
 }
 
 bool documentFetch::fetch(const std::string& key, const std::string& root, ofxXmlSettings& reader) {
@@ -141,18 +178,30 @@ bool documentFetch::fetch(const std::string& key, const std::string& root, ofxXm
     return false;
   }
   options o = getOptions();
+  if (protocolFor(o.baseURL).empty()) {
+    std::fprintf(stderr, "Refused to fetch from %s: the data API's address must be http:// or https://.\n",
+                 o.baseURL.c_str());
+    reader.clear();
+    return false;
+  }
   std::string name = key + ".xml";
   std::string file = workingFile(name);
   std::string url = o.baseURL + encodePathSegment(name);
 
-  // Whatever lies there (an old download, a link) is not this transfer's.
+  // Whatever lies there (an old download, a link) is not this transfer's; the file is created anew, never
+  // opened through a link that appears meanwhile.
   std::remove(file.c_str());
-  int exitCode = runDownloader(o, url, file);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "Could not create the working file %s (%s); check the data folder.\n", file.c_str(),
+                 std::strerror(errno));
+    reader.clear();
+    return false;
+  }
+  const std::string failure = download(o, url, fd);
+  ::close(fd);
   bool ok = false;
-  struct stat info;
-  // An exit status other than 0 is an HTTP error, a refused, dropped or stalled transfer, or a
-  // body past the size limit; a body past it without a declared length is caught by the size.
-  if (exitCode == 0 && lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= o.maxBytes) {
+  if (failure.empty()) {
     ok = reader.loadFile("xml/" + name);
     if (!ok) {
       std::fprintf(stderr, "Download of %s is not a complete XML document; check the data API.\n", url.c_str());
@@ -163,7 +212,7 @@ bool documentFetch::fetch(const std::string& key, const std::string& root, ofxXm
       ok = false;
     }
   } else {
-    if (exitCode > 0) std::fprintf(stderr, "Download of %s failed (curl exit status %d).\n", url.c_str(), exitCode);
+    std::fprintf(stderr, "Download of %s failed: %s.\n", url.c_str(), failure.c_str());
     reader.clear();
   }
   std::remove(file.c_str());

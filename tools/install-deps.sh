@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git xz-utils curl ca-certificates
   libsdl1.2-compat-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   libfreetype-dev libpoco-dev libfreeimage-dev libtinyxml-dev libbox2d-dev
-  libcpp-httplib-dev libgtest-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev
   xvfb xauth
 )
 if [ "${1:-}" = "test" ]; then

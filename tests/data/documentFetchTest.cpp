@@ -160,13 +160,32 @@ TEST_F(Fetch, AMissingWorkingFolderIsALoadError) {
   expectFailedAndKept("BOS", out);
 }
 
-TEST_F(Fetch, AMissingDownloaderIsALoadError) {
+TEST_F(Fetch, AnAddressOfAnotherSchemeIsNeverFetched) {
   loadGoodSeasons();
-  documentFetch::options o = documentFetch::getOptions();
-  o.program = "/nonexistent/zephlin-no-curl";
-  documentFetch::setOptions(o);
-  std::string out = pass("BOS");
-  expectFailedAndKept("BOS", out);
+  const std::string hostAndPort = server.baseURL().substr(std::string("http://").size());
+  const std::string bases[] = {"ftp://" + hostAndPort, "file:///tmp/", "gopher://" + hostAndPort, hostAndPort};
+  for (const std::string& base : bases) {
+    dataTestRoot::pointFetchAt(base);
+    int before = server.requests();
+    std::string out = pass("BOS");
+    EXPECT_EQ(server.requests(), before) << base;
+    expectFailedAndKept("BOS", out);
+  }
+}
+
+TEST_F(Fetch, PassesShareOneConnectionAndACutOneIsReplaced) {
+  loadGoodSeasons();
+  const int first = server.lastClientPort();
+  pass("NYA");
+  ASSERT_TRUE(selectASeasonData::getInstance()->getDataLoaded());
+  EXPECT_EQ(server.lastClientPort(), first);
+
+  // A transfer cut mid-body leaves no broken connection for the next pass.
+  pass("CUT");
+  EXPECT_TRUE(selectASeasonData::getInstance()->getLoadError());
+  pass("BOS");
+  EXPECT_TRUE(selectASeasonData::getInstance()->getDataLoaded());
+  EXPECT_EQ(selectASeasonData::getInstance()->getNumSeasons(), 3);
 }
 
 TEST_F(Fetch, TheNewestRequestIsServed) {
@@ -197,8 +216,16 @@ TEST_F(Fetch, TheNewestRequestIsServed) {
 TEST(FetchNames, UrlAndProtocol) {
   EXPECT_EQ(documentFetch::encodePathSegment("BOS2004.xml"), "BOS2004.xml");
   EXPECT_EQ(documentFetch::encodePathSegment("a b/{}%"), "a%20b%2F%7B%7D%25");
-  EXPECT_EQ(documentFetch::protocolsFor("http://127.0.0.1:8642/"), "=http");
-  EXPECT_EQ(documentFetch::protocolsFor("HTTPS://example.test/api/"), "=https");
+  const std::pair<const char*, const char*> protocols[] = {
+      {"http://127.0.0.1:8642/", "http"},
+      {"HTTPS://example.test/api/", "https"},
+      {"ftp://example.test/", ""},
+      {"file:///tmp/", ""},
+      {"httpx://example.test/", ""},
+      {"127.0.0.1:8642/", ""},
+      {"", ""},
+  };
+  for (const auto& [base, protocol] : protocols) EXPECT_EQ(documentFetch::protocolFor(base), protocol) << base;
   EXPECT_TRUE(documentFetch::isFetchableKey("NYA199810210"));
   EXPECT_TRUE(documentFetch::isFetchableKey("KC1-1969_x"));
   EXPECT_FALSE(documentFetch::isFetchableKey("a.b"));

@@ -20,6 +20,7 @@ struct fixtureServer::impl {
   std::atomic<int> requests{0};
   std::mutex lastMutex;
   std::string last;
+  int lastClientPort = 0;
 };
 
 namespace {
@@ -41,6 +42,7 @@ fixtureServer::fixtureServer(const std::string& documents) : p(new impl) {
     {
       std::lock_guard<std::mutex> guard(state->lastMutex);
       state->last = req.path;
+      state->lastClientPort = req.remote_port;
     }
     std::string name = req.matches[1];
     if (name == "E404.xml") {
@@ -108,6 +110,10 @@ fixtureServer::~fixtureServer() {
 }
 
 std::string fixtureServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(p->port) + "/"; }
+int fixtureServer::lastClientPort() const {
+  std::lock_guard<std::mutex> guard(p->lastMutex);
+  return p->lastClientPort;
+}
 int fixtureServer::requests() const { return p->requests.load(); }
 std::string fixtureServer::lastPath() const {
   std::lock_guard<std::mutex> guard(p->lastMutex);

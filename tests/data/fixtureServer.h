@@ -19,6 +19,8 @@ class fixtureServer {
   std::string baseURL() const;
   int requests() const;
   std::string lastPath() const;
+  // The client's port of the last request: the same for two requests on one kept connection.
+  int lastClientPort() const;
 
   std::atomic<long long> bigBytes{64 * 1024};
   std::atomic<int> slowMillis{600};

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The cache tier as a user starts it: two almanac processes behind nginx on a port the system picks. A repeated
-# document is a cache hit with the very bytes of the almanac, a 503 of a damaged event file is never kept (the
-# same document is right once the file is, then kept), every document still loads with one process killed, the
-# start-up errors say what to do, and SIGTERM leaves nothing behind.
+# document is a cache hit with the very bytes of the almanac, a 503 of a damaged event file or game log is never
+# kept (the same document is right once the file is, then kept), every document still loads with one process
+# killed, the start-up errors say what to do, and SIGTERM leaves nothing behind.
 # usage: cacheTier.sh SERVE_BEHIND_CACHE ALMANAC SOURCE CACHE WORK_PARENT
 set -u
 TIER=$1 ALMANAC=$2 SOURCE=$3 CACHE=$4 PARENT=$5
@@ -29,14 +29,31 @@ get() {
   curl -s -o "$WORK/body" -w '%{http_code} %header{x-cache-status}' --max-time 60 "$@"
 }
 
-# The almanacs read a copy of the data folder, so that one of its event files can be damaged. Links cost no
-# space; the season that is damaged and the records are real copies, so that nothing reaches the original.
+# The almanacs read a copy of the data folder, so that its files can be damaged. Links cost no space; the
+# records are real copies, so that nothing the almanac writes reaches the original.
 cp -al "$CACHE" "$WORK/cache" 2>/dev/null || cp -a "$CACHE" "$WORK/cache" || fatal "cannot copy $CACHE"
 for f in "$WORK/cache"/.almanac-* "$WORK/cache/.lock"; do
   [ -f "$f" ] && cp --remove-destination "$CACHE/${f##*/}" "$f"
 done
-rm -rf "$WORK/cache/events/2004"
-cp -a "$CACHE/events/2004" "$WORK/cache/events/2004" || fatal "cannot copy the 2004 event files"
+
+# Changes one line of a file of the copy, keeping its size: damage FILE AFTER MATCH OLD NEW replaces the text OLD
+# by NEW in the first line matching MATCH at or after the first line matching AFTER. The intact file is kept in
+# $WORK/intact; the damaged one is renamed into place, never written through a link to the build's own data.
+damage() {
+  local path="$WORK/cache/$1"
+  cp "$path" "$WORK/intact"
+  awk -v after="$2" -v match_="$3" -v old="$4" -v new="$5" '
+    $0 ~ after {armed = 1}
+    armed && !done && $0 ~ match_ && (i = index($0, old)) {
+      $0 = substr($0, 1, i - 1) new substr($0, i + length(old)); done = 1
+    }
+    {print}' "$WORK/intact" >"$WORK/damaged"
+  cmp -s "$WORK/intact" "$WORK/damaged" && fatal "the fixture found nothing to change in $1"
+  [ "$(stat -c %s "$WORK/intact")" = "$(stat -c %s "$WORK/damaged")" ] || fatal "the damaged $1 changed size"
+  mv "$WORK/damaged" "$path"
+}
+# A 1975 score, from 2 to 9.
+damage "gamelog/GL1975.TXT" '^' '^"19750408","0","Tue","MIL"' ',1,2,5,' ',1,9,5,'
 
 ALMANAC="$ALMANAC" bash "$TIER" 0 2 --source "$SOURCE" --cache "$WORK/cache" --threads 1 >"$WORK/tier.log" 2>&1 &
 TIER_PID=$!
@@ -70,26 +87,30 @@ etag=$(curl -s -D - -o /dev/null "$BASE/NYA.xml" | tr -d '\r' | sed -n 's/^[Ee][
 r=$(get -H "If-None-Match: $etag" "$BASE/NYA.xml")
 [ "$r" = "304 HIT" ] || fail "NYA.xml with its ETag answered '$r', not '304 HIT'"
 
-# A damaged event file: one count of the 2004 World Series' fourth game changed, same size. Both almanacs answer
-# 503; nginx keeps none of them, so the document is right as soon as the file is.
-WS="$WORK/cache/events/2004/2004WS.EVE"
-cp "$WS" "$WORK/intact.EVE"
-awk '/^id,SLN200410270/ {game = 1} game && !done && /^play,1,0,[a-z0-9]*,21,/ {sub(/,21,/, ",30,"); done = 1} {print}' \
-  "$WORK/intact.EVE" >"$WORK/damaged.EVE"
-cmp -s "$WORK/intact.EVE" "$WORK/damaged.EVE" && fatal "the fixture found no count 21 to change in $WS"
-[ "$(stat -c %s "$WORK/intact.EVE")" = "$(stat -c %s "$WORK/damaged.EVE")" ] || fatal "the damaged copy changed size"
-mv "$WORK/damaged.EVE" "$WS"
+# A damaged event file, changed after start-up and of the same size (a count of the 2004 World Series' fourth
+# game): both almanacs answer 503, nginx keeps neither, so the document is right as soon as the file is, and only
+# then kept.
+damage "events/2004/2004WS.EVE" '^id,SLN200410270' '^play,1,0,[a-z0-9]*,21,' ',21,' ',30,'
 for attempt in first second; do
   r=$(get "$BASE/SLN200410270.xml")
-  [ "${r%% *}" = 503 ] || fail "the $attempt request for a game of a damaged event file answered '$r', not 503"
-  [ "${r#* }" = HIT ] && fail "the $attempt request for a game of a damaged event file came from the cache"
+  [ "${r%% *}" = 503 ] || fail "the $attempt request for SLN200410270.xml with its event file damaged answered '$r', not 503"
+  [ "${r#* }" = HIT ] && fail "the $attempt request for SLN200410270.xml with its event file damaged came from the cache"
 done
-cp "$WORK/intact.EVE" "$WS"
+mv "$WORK/intact" "$WORK/cache/events/2004/2004WS.EVE"
 r=$(get "$BASE/SLN200410270.xml")
-[ "$r" = "200 MISS" ] || fail "SLN200410270.xml with its file repaired answered '$r', not '200 MISS'"
-grep -q '<game' "$WORK/body" || fail "SLN200410270.xml with its file repaired holds no game"
+[ "$r" = "200 MISS" ] || fail "SLN200410270.xml with its event file repaired answered '$r', not '200 MISS'"
+grep -q '<game' "$WORK/body" || fail "SLN200410270.xml with its event file repaired holds no game"
 r=$(get "$BASE/SLN200410270.xml")
 [ "$r" = "200 HIT" ] || fail "a repeated SLN200410270.xml answered '$r', not '200 HIT'"
+
+# The game log damaged before start-up: what is made from it answers 503, and is never kept either.
+for key in BOS197504080 BOS1975; do
+  for attempt in first second; do
+    r=$(get "$BASE/$key.xml")
+    [ "${r%% *}" = 503 ] || fail "the $attempt request for $key.xml with its game log damaged answered '$r', not 503"
+    [ "${r#* }" = HIT ] && fail "the $attempt request for $key.xml with its game log damaged came from the cache"
+  done
+done
 
 # One almanac killed: every document still loads, from the other one (none of these was asked for before).
 kill -KILL "${PIDS[0]}"
@@ -99,7 +120,7 @@ for _ in $(seq 1 100); do
 done
 kill -0 "${PIDS[0]}" 2>/dev/null && fatal "the first almanac (pid ${PIDS[0]}) outlived SIGKILL"
 SAMPLE=(BOS CHN SFN LAN NYA1927 CLE1927 BOS1990 CHN2023 LAN1988 NYN2000
-  CLE192704120 BOS199004090 CHN202303300 BOS197504080 BOS200410230)
+  CLE192704120 BOS199004090 CHN202303300 BOS200410230)
 for key in "${SAMPLE[@]}"; do
   r=$(get "$BASE/$key.xml")
   [ "$r" = "200 MISS" ] || fail "$key.xml with one almanac killed answered '$r', not '200 MISS'"

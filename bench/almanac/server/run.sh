@@ -178,14 +178,15 @@ bench() {
   echo "${rps:-0} $p99 $errors"
 }
 
-# New connections, one after another, while wrk runs (until the flag file appears, at most 100): "p99 worst" in ms.
+# New connections, one after another, while wrk runs (until the flag file appears, at most 100): "median worst
+# count", in ms.
 probe() {
   local url=$1 flag=$2
   for _ in $(seq 1 100); do
     [ -e "$flag" ] && break
     curl -s -o /dev/null -w '%{time_total}\n' --max-time 20 "$url" || echo 20
     sleep 0.02
-  done | sort -n | awk '{v[NR] = $1} END {i = int(NR * 0.99 + 0.5); if (i < 1) i = 1; printf "%.1f %.1f\n", v[i] * 1000, v[NR] * 1000}'
+  done | sort -n | awk '{v[NR] = $1} END {printf "%.1f %.1f %d\n", v[int((NR + 1) / 2)] * 1000, v[NR] * 1000, NR}'
 }
 
 # Median of the numbers on stdin.
@@ -213,15 +214,15 @@ for run in $(seq 1 "$RUNS"); do
           PROBE=""
         fi
         read -r rps p99 errors < <(bench "$c" "${BASE[$target]}/$key.xml")
-        newp99=- newworst=-
+        newmedian=- newworst=- newcount=0
         if [ -n "$PROBE" ]; then
           touch "$flag"
           wait "$PROBE"
-          read -r newp99 newworst <"$WORK/probe.out"
+          read -r newmedian newworst newcount <"$WORK/probe.out"
         fi
-        echo "$run $c $key $target $rps $p99 $errors $newp99 $newworst" >>"$WORK/results"
+        echo "$run $c $key $target $rps $p99 $errors $newmedian $newworst $newcount" >>"$WORK/results"
         printf "  %5s %-14s %-8s %8s r/s  p99 %8s ms  errors %s%s\n" "$c" "$key" "$target" "$rps" "$p99" "$errors" \
-          "$([ "$newp99" = - ] || echo "  new client p99 $newp99 ms, worst $newworst ms")"
+          "$([ "$newmedian" = - ] || echo "  $newcount new clients: median $newmedian ms, worst $newworst ms")"
       done
     done
   done
@@ -233,20 +234,23 @@ echo "after the runs: $(machine)"
 # The median of the runs per document and level.
 med() { awk -v c="$1" -v k="$2" -v t="$3" -v f="$4" '$2 == c && $3 == k && $4 == t && $f != "-" {print $f}' \
   "$WORK/results" | median; }
+# "(lowest-highest)" req/s of the runs.
+spread() { awk -v c="$1" -v k="$2" -v t="$3" '$2 == c && $3 == k && $4 == t {if (!n++ || $5 < lo) lo = $5; if ($5 > hi) hi = $5}
+  END {printf "(%d-%d)", lo, hi}' "$WORK/results"; }
 round() { awk -v d="$1" '{if ($1 == "-") print "-"; else printf "%." d "f\n", $1}'; }
 errs() { awk -v c="$1" -v k="$2" -v t="$3" '$2 == c && $3 == k && $4 == t {n += $7} END {print n + 0}' "$WORK/results"; }
 echo
 echo "== median of $RUNS runs (req/s, p99 ms, errors summed over the runs); ratios of the medians against nginx's files"
 printf "%6s %-14s" conns document
-for target in $TARGETS; do printf " | %8s r/s %9s %4s" "$target" p99 err; done
+for target in $TARGETS; do printf " | %-20s %7s %4s" "$target r/s (runs)" p99 err; done
 [[ " $TARGETS " == *" nginx "* ]] && printf " | %s" "almanac/nginx cache/nginx"
 echo
 for c in $LEVELS; do
   for key in "${KEYS[@]}"; do
     printf "%6s %-14s" "$c" "$key"
     for target in $TARGETS; do
-      printf " | %12s %9s %4s" "$(med "$c" "$key" "$target" 5 | round 0)" "$(med "$c" "$key" "$target" 6 | round 1)" \
-        "$(errs "$c" "$key" "$target")"
+      printf " | %6s %13s %7s %4s" "$(med "$c" "$key" "$target" 5 | round 0)" "$(spread "$c" "$key" "$target")" \
+        "$(med "$c" "$key" "$target" 6 | round 1)" "$(errs "$c" "$key" "$target")"
     done
     if [[ " $TARGETS " == *" nginx "* ]]; then
       n=$(med "$c" "$key" nginx 5)
@@ -257,13 +261,15 @@ for c in $LEVELS; do
   done
 done
 echo
-echo "== a new client while wrk runs on ${KEYS[0]}.xml (median of the runs' p99 / worst, ms)"
+echo "== new clients, one after another, while wrk runs on ${KEYS[0]}.xml: median of the runs' median / worst (ms),"
+echo "   and how many connected in all the runs"
 for c in $LEVELS; do
   [ "$c" -ge 512 ] || continue
   printf "%6s" "$c"
   for target in $TARGETS; do
-    printf " | %s %s / %s" "$target" "$(med "$c" "${KEYS[0]}" "$target" 8 | round 1)" \
-      "$(med "$c" "${KEYS[0]}" "$target" 9 | round 1)"
+    printf " | %s %s / %s (%s)" "$target" "$(med "$c" "${KEYS[0]}" "$target" 8 | round 1)" \
+      "$(med "$c" "${KEYS[0]}" "$target" 9 | round 1)" \
+      "$(awk -v c="$c" -v k="${KEYS[0]}" -v t="$target" '$2 == c && $3 == k && $4 == t {n += $10} END {print n + 0}' "$WORK/results")"
   done
   echo
 done

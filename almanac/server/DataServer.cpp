@@ -43,24 +43,6 @@ constexpr auto kLinger = std::chrono::seconds(2);
 constexpr size_t kMaxLingerBytes = 1 << 20;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
 
-// Whether an If-None-Match header names this validator (a list, or "*").
-bool matches(const std::string& header, const std::string& etag) {
-  if (header.empty()) return false;
-  size_t pos = 0;
-  while (pos < header.size()) {
-    size_t end = header.find(',', pos);
-    if (end == std::string::npos) end = header.size();
-    size_t a = pos, b = end;
-    while (a < b && (header[a] == ' ' || header[a] == '\t')) ++a;
-    while (b > a && (header[b - 1] == ' ' || header[b - 1] == '\t')) --b;
-    std::string item = header.substr(a, b - a);
-    if (item.compare(0, 2, "W/") == 0) item = item.substr(2);
-    if (item == "*" || item == etag) return true;
-    pos = end + 1;
-  }
-  return false;
-}
-
 const char* reasonOf(int status) {
   switch (status) {
     case 200: return "OK";
@@ -81,49 +63,7 @@ const char* reasonOf(int status) {
   return "Error";
 }
 
-// A decimal number of at most 15 digits; larger ones saturate, which no document reaches.
-bool parseNumber(std::string_view s, unsigned long long& out) {
-  if (s.empty()) return false;
-  out = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    if (out < 1000000000000000ull) out = out * 10 + static_cast<unsigned>(c - '0');
-  }
-  return true;
-}
-
-enum class RangeAnswer { Whole, Part, Unsatisfiable };
-
-// One byte range of a document of size bytes (RFC 9110): cut to the document, never past it. A list of
-// ranges, or one that cannot be read, is answered with the whole document.
-RangeAnswer pickRange(const std::string& header, size_t size, size_t& first, size_t& last) {
-  std::string_view h = header;
-  if (h.size() < 6 || (h.substr(0, 6) != "bytes=" && h.substr(0, 6) != "BYTES=")) return RangeAnswer::Whole;
-  h.remove_prefix(6);
-  while (!h.empty() && (h.front() == ' ' || h.front() == '\t')) h.remove_prefix(1);
-  while (!h.empty() && (h.back() == ' ' || h.back() == '\t')) h.remove_suffix(1);
-  if (h.find(',') != std::string_view::npos) return RangeAnswer::Whole;
-  size_t dash = h.find('-');
-  if (dash == std::string_view::npos) return RangeAnswer::Whole;
-  unsigned long long a = 0, b = 0;
-  if (dash == 0) {
-    if (!parseNumber(h.substr(1), b)) return RangeAnswer::Whole;
-    if (b == 0) return RangeAnswer::Unsatisfiable;
-    first = size - static_cast<size_t>(std::min<unsigned long long>(b, size));
-    last = size - 1;
-    return RangeAnswer::Part;
-  }
-  if (!parseNumber(h.substr(0, dash), a)) return RangeAnswer::Whole;
-  if (dash + 1 == h.size()) {
-    b = ~0ull;
-  } else if (!parseNumber(h.substr(dash + 1), b) || b < a) {
-    return RangeAnswer::Whole;
-  }
-  if (a >= size) return RangeAnswer::Unsatisfiable;
-  first = static_cast<size_t>(a);
-  last = static_cast<size_t>(std::min<unsigned long long>(b, size - 1));
-  return RangeAnswer::Part;
-}
+using RangeAnswer = HttpRequest::Range;
 
 }  // namespace
 
@@ -482,7 +422,7 @@ void DataServer::Impl::Loop::answerDocument(Conn& c, const std::shared_ptr<const
   c.body = nullptr;
   c.bodyLength = 0;
   const size_t size = doc->body.size();
-  if (matches(r.ifNoneMatch, doc->etag)) {
+  if (HttpRequest::namesValidator(r.ifNoneMatch, doc->etag)) {
     c.head = "HTTP/1.1 304 Not Modified\r\nETag: " + doc->etag + "\r\nCache-Control: " + kImmutable + "\r\n";
     finishHead(c, true);
     return;
@@ -490,7 +430,8 @@ void DataServer::Impl::Loop::answerDocument(Conn& c, const std::shared_ptr<const
   size_t first = 0, last = size - 1;
   RangeAnswer range = RangeAnswer::Whole;
   // A range of another version of the document (If-Range names another validator) gets the whole one.
-  if (r.hasRange && (!r.hasIfRange || r.ifRange == doc->etag)) range = pickRange(r.range, size, first, last);
+  if (r.hasRange && (!r.hasIfRange || r.ifRange == doc->etag))
+    range = HttpRequest::byteRange(r.range, size, first, last);
   if (range == RangeAnswer::Unsatisfiable) {
     c.head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size) +
              "\r\nContent-Length: 0\r\nETag: " + doc->etag + "\r\n";

@@ -1,5 +1,6 @@
 #include "HttpRequest.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,7 +32,57 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A decimal number; past 15 digits it saturates, which no document reaches.
+bool parseNumber(std::string_view s, unsigned long long& out) {
+  if (s.empty()) return false;
+  out = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    if (out < 1000000000000000ull) out = out * 10 + static_cast<unsigned>(c - '0');
+  }
+  return true;
+}
+
 }  // namespace
+
+bool HttpRequest::namesValidator(std::string_view ifNoneMatch, std::string_view etag) {
+  size_t pos = 0;
+  while (pos < ifNoneMatch.size()) {
+    size_t end = std::min(ifNoneMatch.find(',', pos), ifNoneMatch.size());
+    std::string_view item = trim(ifNoneMatch.substr(pos, end - pos));
+    if (item.substr(0, 2) == "W/") item.remove_prefix(2);
+    if (item == "*" || (!item.empty() && item == etag)) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
+HttpRequest::Range HttpRequest::byteRange(std::string_view h, size_t size, size_t& first, size_t& last) {
+  if (h.size() < 6 || (h.substr(0, 6) != "bytes=" && h.substr(0, 6) != "BYTES=")) return Range::Whole;
+  h = trim(h.substr(6));
+  if (h.find(',') != std::string_view::npos) return Range::Whole;
+  size_t dash = h.find('-');
+  if (dash == std::string_view::npos) return Range::Whole;
+  unsigned long long a = 0, b = 0;
+  if (size == 0) return Range::Unsatisfiable;
+  if (dash == 0) {
+    if (!parseNumber(h.substr(1), b)) return Range::Whole;
+    if (b == 0) return Range::Unsatisfiable;
+    first = size - static_cast<size_t>(std::min<unsigned long long>(b, size));
+    last = size - 1;
+    return Range::Part;
+  }
+  if (!parseNumber(h.substr(0, dash), a)) return Range::Whole;
+  if (dash + 1 == h.size()) {
+    b = ~0ull;
+  } else if (!parseNumber(h.substr(dash + 1), b) || b < a) {
+    return Range::Whole;
+  }
+  if (a >= size) return Range::Unsatisfiable;
+  first = static_cast<size_t>(a);
+  last = static_cast<size_t>(std::min<unsigned long long>(b, size - 1));
+  return Range::Part;
+}
 
 HttpRequest::Parse HttpRequest::fail(int code, const char* why) {
   status = code;
@@ -118,7 +169,8 @@ bool HttpRequest::parseRequestLine(std::string_view line) {
     fail(505, "only HTTP/1.0 and HTTP/1.1 are served");
     return false;
   }
-  minorVersion = version[7] - '0';
+  // A later 1.x is read as 1.1, the highest this server speaks (RFC 9112); the rest sees only 0 or 1.
+  minorVersion = version[7] == '0' ? 0 : 1;
   for (unsigned char c : target)
     if (c <= 0x20 || c >= 0x7f || c == '#') {
       fail(400, "the request target holds a character it may not");

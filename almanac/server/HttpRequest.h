@@ -18,13 +18,21 @@ class HttpRequest {
   // scanFrom is where the previous call stopped looking for the end of the head (kept between calls).
   Parse parse(std::string_view buffer, size_t& scanFrom);
 
+  // Whether an If-None-Match value (a list, or "*") names this validator; weak ones compare as strong.
+  static bool namesValidator(std::string_view ifNoneMatch, std::string_view etag);
+
+  // One byte range of a document of size bytes (RFC 9110), cut to the document: Part sets first and last
+  // (first <= last < size). A list of ranges, or one that cannot be read, is the whole document.
+  enum class Range { Whole, Part, Unsatisfiable };
+  static Range byteRange(std::string_view header, size_t size, size_t& first, size_t& last);
+
   size_t headLength = 0;  // bytes of the head, its empty line included
   int status = 0;         // the error to answer when Invalid
   const char* reason = "";
 
   std::string method;
-  std::string path;  // the target's path, without a query
-  int minorVersion = 1;
+  std::string path;      // the target's path, without a query
+  int minorVersion = 1;  // 0 or 1
   int hostCount = 0;
   long long contentLength = -1;  // -1: no body announced
   bool transferEncoding = false;

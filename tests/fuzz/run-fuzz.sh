@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the document readers' fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) and runs
-# each for SECONDS (default 30). A crash stops the run with its input saved under ARTIFACTS; copy it
-# into tests/fixtures/data/fuzz/<target>/ so that the replay tests keep it.
+# Builds the fuzz targets of the document readers and of the request reader with clang (libFuzzer,
+# AddressSanitizer, UBSan) and runs each for SECONDS (default 30). A crash stops the run with its input saved
+# under ARTIFACTS; copy it into tests/fixtures/data/fuzz/<target>/ so that the replay tests keep it.
 # Usage: tests/fuzz/run-fuzz.sh [SECONDS] [BUILD_DIR] [ARTIFACTS]
 set -euo pipefail
 seconds=${1:-30}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${2:-$here/build-fuzz}
 artifacts=${3:-$build/fuzz-artifacts}
-targets=(teamList seasons schedule singleGame)
+targets=(teamList seasons schedule singleGame httpRequest)
 
 echo "configuring the fuzz build in $build"
 mkdir -p "$build"
@@ -19,11 +19,13 @@ cmake --build "$build" -j4 --target "${targets[@]/#/zephlinFuzz_}"
 mkdir -p "$artifacts"
 # One target a core: each fuzzer is a single process, so on two cores two run side by side at full speed.
 fuzz_one() {
-  local t=$1 corpus
+  local t=$1 corpus seeds
   corpus=$(mktemp -d)
+  # The documents seed the readers of documents; the request reader has its own requests only.
+  seeds=("$here/tests/fixtures/data/fuzz/$t")
+  [ "$t" = httpRequest ] || seeds+=("$here/tests/fixtures/data/api")
   if ! "$build/tests/fuzz/zephlinFuzz_$t" -max_total_time="$seconds" -close_fd_mask=1 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/$t-" "$corpus" "$here/tests/fixtures/data/fuzz/$t" \
-      "$here/tests/fixtures/data/api" 2> "$artifacts/$t.log"; then
+      -artifact_prefix="$artifacts/$t-" "$corpus" "${seeds[@]}" 2> "$artifacts/$t.log"; then
     rm -rf "$corpus"
     return 1
   fi

@@ -79,22 +79,11 @@ void selectAGameViewCards::openGame(int i) {
 void selectAGameViewCards::touchDown(ofTouchEventArgs& touch) {
   if (!initialised) return;
   carousel->touchDown(touch);
-  const std::vector<int> order = carousel->getObjectDrawPositions();
-  // Top-most first: the reverse of the drawing order.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (*it < 0 || *it >= static_cast<int>(cards.size())) continue;
-    const selectAGameCard& c = cards[*it];
-    const int sw = static_cast<int>(c.scale * c.width);
-    const int left = static_cast<int>(c.x - sw / 2);
-    const int sh = static_cast<int>(c.scale * c.height);
-    const int top = static_cast<int>(c.y - sh / 2);
-    if (left < touch.x && touch.x < left + sw && top < touch.y && touch.y < top + sh) {
-      pressedCard = *it;
-      pressX = touch.x;
-      pressed = true;
-      return;
-    }
-  }
+  const int hit = carousel->objectUnder(touch.x, touch.y);
+  if (hit < 0) return;
+  pressedCard = hit;
+  pressX = touch.x;
+  pressed = true;
 }
 
 void selectAGameViewCards::touchMoved(ofTouchEventArgs& touch) {

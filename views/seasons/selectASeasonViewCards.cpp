@@ -75,22 +75,11 @@ void selectASeasonViewCards::draw() {
 void selectASeasonViewCards::touchDown(ofTouchEventArgs& touch) {
   if (!initialised) return;
   carousel->touchDown(touch);
-  const std::vector<int> order = carousel->getObjectDrawPositions();
-  // Top-most first: the reverse of the drawing order.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (*it < 0 || *it >= static_cast<int>(cards.size())) continue;
-    const seasonCard& c = cards[*it];
-    const int w = static_cast<int>(c.scale * c.width);
-    const int left = static_cast<int>(c.x - w / 2);
-    const int h = static_cast<int>(c.scale * c.height);
-    const int top = static_cast<int>(c.y - h / 2);
-    if (left < touch.x && touch.x < left + w && top < touch.y && touch.y < top + h) {
-      pressedCard = *it;
-      pressX = touch.x;
-      pressed = true;
-      return;
-    }
-  }
+  const int hit = carousel->objectUnder(touch.x, touch.y);
+  if (hit < 0) return;
+  pressedCard = hit;
+  pressX = touch.x;
+  pressed = true;
 }
 
 void selectASeasonViewCards::touchMoved(ofTouchEventArgs& touch) {

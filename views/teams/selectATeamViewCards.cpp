@@ -7,7 +7,6 @@
 #include "ofxKolmoScrollFlow.h"
 #include "selectATeamData.h"
 #include "teamCards.h"
-#include "teamLayout.h"
 #include "zephlinController.h"
 
 void selectATeamViewCards::setup() {
@@ -85,19 +84,11 @@ void selectATeamViewCards::touchDown(ofTouchEventArgs& touch) {
   if (!initialised) return;
   viewButton.touchDown(touch);
   carousel->touchDown(touch);
-  const std::vector<teamCard>& cards = cardStore->cards;
-  const std::vector<int> order = carousel->getObjectDrawPositions();
-  // Top-most first: the reverse of the drawing order.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (*it < 0 || *it >= static_cast<int>(cards.size())) continue;
-    const teamCard& c = cards[*it];
-    if (teamLayout::uprightFootprint(c.x, c.y, c.scale, c.width, c.height).contains(touch.x, touch.y)) {
-      pressedCard = *it;
-      pressX = touch.x;
-      pressed = true;
-      return;
-    }
-  }
+  const int hit = carousel->objectUnder(touch.x, touch.y);
+  if (hit < 0) return;
+  pressedCard = hit;
+  pressX = touch.x;
+  pressed = true;
 }
 
 void selectATeamViewCards::touchMoved(ofTouchEventArgs& touch) {

@@ -112,6 +112,21 @@ std::vector<int> ofxKolmoScrollFlow::getObjectDrawPositions() const {
   return order;
 }
 
+int ofxKolmoScrollFlow::objectUnder(float x, float y) const {
+  const std::vector<int> order = getObjectDrawPositions();
+  // Top-most first: the reverse of the drawing order.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (*it < 0 || *it >= static_cast<int>(objects.size()) || objects[*it] == nullptr) continue;
+    const ofxKolmoAnimatedObject& o = *objects[*it];
+    const int w = static_cast<int>(o.scale * o.width);
+    const int left = static_cast<int>(o.x - static_cast<float>(w / 2));
+    const int h = static_cast<int>(o.scale * o.height);
+    const int top = static_cast<int>(o.y - static_cast<float>(h / 2));
+    if (left < x && x < left + w && top < y && y < top + h) return *it;
+  }
+  return -1;
+}
+
 bool ofxKolmoScrollFlow::isInside(int x, int y) const {
   int halfW = areaWidth / 2;
   int halfH = areaHeight / 2;

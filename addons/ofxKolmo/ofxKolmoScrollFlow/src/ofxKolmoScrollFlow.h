@@ -36,6 +36,10 @@ class ofxKolmoScrollFlow {
   // then the right side likewise, the centre object last. An object's index is its position in objects,
   // which is the index member the owners give each object as they append it.
   std::vector<int> getObjectDrawPositions() const;
+  // The index of the top-most visible object whose scaled footprint holds (x, y), or -1. The footprint is
+  // trunc(scale * width) by trunc(scale * height) about the object's centre with integer halves, open on
+  // every edge: where two cards overlap the one drawn on top takes the touch.
+  int objectUnder(float x, float y) const;
 
   void touchDown(ofTouchEventArgs& touch);
   void touchMoved(ofTouchEventArgs& touch);

@@ -334,4 +334,42 @@ TEST_F(ScrollFlowTest, OutOfRangeCurrentIndexStaysInsideTheBuffer) {
   EXPECT_EQ(flow.slots[flow.centreSlot], &cards[2]);
 }
 
+// The game cards' geometry: ten 390x286 cards 150 px apart. The centre card (5, scale 1) spans x 317..707 and
+// y 207..493; card 6 (x 662, scale 0.915) spans 484..840 and 220..481; card 7 (x 812, scale 0.83) 651..974.
+// Every edge is open, and where two footprints overlap the card drawn later (nearer the centre) takes it.
+TEST_F(ScrollFlowTest, ObjectUnderTakesTheTopMostCardWithOpenEdges) {
+  build(10, 12, 150);
+  for (Card& c : cards) {
+    c.width = 390;
+    c.height = 286;
+  }
+  struct pressCase {
+    float x, y;
+    int card;
+  };
+  const pressCase cases[] = {{512, 350, 5},    {706, 350, 5},  {707, 350, 6}, {708, 350, 6}, {839, 350, 6},
+                             {840, 350, 7},    {973, 350, 7},  {318, 350, 5}, {317, 350, 4}, {600, 208, 5},
+                             {600, 207, -1},   {750, 220, -1}, {750, 221, 6}, {600, 492, 5}, {600, 493, -1},
+                             {706.9f, 350, 5}, {512, 700, -1}};
+  for (const pressCase& c : cases) EXPECT_EQ(flow.objectUnder(c.x, c.y), c.card) << c.x << "," << c.y;
+
+  // Stepped one card on, the same point finds the card now in that slot.
+  flow.setCurObject(6, false);
+  EXPECT_EQ(flow.objectUnder(512, 350), 6);
+  EXPECT_EQ(flow.objectUnder(707, 350), 7);
+}
+
+TEST_F(ScrollFlowTest, ObjectUnderSkipsHiddenSlotsAndEmptyCarousels) {
+  build(10, 4, 150);  // one card either side of the centre is visible
+  for (Card& c : cards) {
+    c.width = 390;
+    c.height = 286;
+  }
+  // Card 7 lies at x 812 in its hidden slot; only cards 4 to 6 take touches.
+  EXPECT_EQ(flow.objectUnder(960, 350), -1);
+  EXPECT_EQ(flow.objectUnder(320, 350), 5);
+  build(0, 12, 150);
+  EXPECT_EQ(flow.objectUnder(512, 350), -1);
+}
+
 }  // namespace

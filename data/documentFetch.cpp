@@ -19,24 +19,12 @@ std::mutex documentFetch::handlesMutex;
 std::vector<void*> documentFetch::idleHandles;
 
 namespace {
-// libcurl's global set-up costs 3 to 5 ms (its TLS library's), kept off the start-up: it runs on the first
-// fetch, once. This libcurl's set-up is safe beside other threads (it reports CURL_VERSION_THREADSAFE); one
-// that is not gets it before main instead. The handles outlive main's return (a loader may still be ending),
-// so nothing tears it down.
-bool threadSafeSetUp() { return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_THREADSAFE) != 0; }
-
-bool curlReady() {
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ok;
-}
-
-struct setUpBeforeMain {
-  setUpBeforeMain() {
-    if (!threadSafeSetUp()) curlReady();
-  }
-} setUpIfNeeded;
+// libcurl's global set-up is not safe beside other threads: it runs while the program is still one thread,
+// before main. The handles outlive main's return (a loader may still be ending), so nothing tears it down.
+struct curlGlobal {
+  curlGlobal() { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+  bool ok = false;
+} global;
 
 bool isSafeKey(const std::string& key) {
   for (unsigned char c : key) {
@@ -137,7 +125,7 @@ void* documentFetch::takeHandle() {
       return h;
     }
   }
-  return curlReady() ? curl_easy_init() : nullptr;
+  return global.ok ? curl_easy_init() : nullptr;
 }
 
 void documentFetch::giveBack(void* handle) {

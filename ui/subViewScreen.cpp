@@ -21,6 +21,12 @@ void subViewScreen::addSubView(baseView* view, ofxKolmoImageTexture& icon) {
 
 void subViewScreen::deactivateViews() {
   for (baseView* v : subViews) v->deactivate();
+  shownId = -1;
+}
+
+baseView* subViewScreen::shownSubView() {
+  if (shownId < 0 || shownId >= static_cast<int>(subViews.size())) return nullptr;
+  return subViews[shownId];
 }
 
 baseView* subViewScreen::currentSubView() {
@@ -52,7 +58,10 @@ bool subViewScreen::updateLoad(bool dataLoaded, bool loadError) {
 void subViewScreen::updateSubViews() {
   if (controller->getSubViewChanged(true)) {
     deactivateViews();
-    if (baseView* v = currentSubView()) v->activate();
+    if (baseView* v = currentSubView()) {
+      v->activate();
+      shownId = controller->getSubView();
+    }
   }
   if (baseView* v = currentSubView()) v->update();
 }
@@ -65,6 +74,9 @@ bool subViewScreen::drawLoading() {
 
 void subViewScreen::routeTouch(touchKind kind, ofTouchEventArgs& touch) {
   if (!loaded) return;
-  if (baseView* v = currentSubView()) pass(*v, kind, touch);
+  if (kind == touchDownKind) claimedGesture = claimsPress(touch);
+  if (!claimedGesture)
+    if (baseView* v = currentSubView()) pass(*v, kind, touch);
   touchWidgets(kind, touch);
+  if (kind == touchUpKind) claimedGesture = false;
 }

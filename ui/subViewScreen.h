@@ -24,6 +24,9 @@ class subViewScreen : public baseView {
   void deactivateViews();
   // The sub-view the controller names, or null for an id outside 0..2.
   baseView* currentSubView();
+  // The sub-view to draw: the one last activated. Right after a switch on the view menu the new one has not
+  // read the screen's data yet, so the frame before the next update still shows the previous one.
+  baseView* shownSubView();
 
   bool getLoaded() const { return loaded; }
   selectButton& getBackButton() { return backButton; }
@@ -57,6 +60,8 @@ class subViewScreen : public baseView {
   // While loaded: the current sub-view first, then the screen's own widgets.
   void routeTouch(touchKind kind, ofTouchEventArgs& touch);
   virtual void touchWidgets(touchKind kind, ofTouchEventArgs& touch) = 0;
+  // A gesture whose press the screen claims goes to its widgets alone, not to the sub-view.
+  virtual bool claimsPress(const ofTouchEventArgs& touch) const { return false; }
   template <class widget>
   static void pass(widget& w, touchKind kind, ofTouchEventArgs& touch) {
     if (kind == touchDownKind)
@@ -69,6 +74,8 @@ class subViewScreen : public baseView {
 
   bool loaded = false;
   bool loadStartedEarly = false;
+  int shownId = -1;
+  bool claimedGesture = false;
   teamTitle title;
   selectButton backButton;
   viewMenu menu;

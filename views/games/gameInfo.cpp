@@ -103,6 +103,8 @@ void gameInfo::draw(int i, int width, int height, int inset) {
     nameFont.drawString(homeName, R - hw / 2, y3);
   }
 
+  // Out of range the texts above are empty, and there is no game to read a badge from.
+  if (i < 0 || i >= data->getNumGames()) return;
   const std::string& win = data->games[i].playoffSeriesWin;
   if (win == "false") return;
   const int slot = badgeSlot(win, data->league);

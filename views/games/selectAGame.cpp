@@ -63,9 +63,14 @@ void selectAGame::draw() {
   // A season without games has nothing to open.
   if (data->getNumGames() > 0) viewGameButton.draw();
   backButton.draw();
-  if (baseView* v = currentSubView()) v->draw();
+  if (baseView* v = shownSubView()) v->draw();
   timeline.draw();
   menu.draw();
+}
+
+bool selectAGame::claimsPress(const ofTouchEventArgs& touch) const {
+  // The cards' touch area reaches down over the bars: a scrub there must not drag the carousel as well.
+  return timeline.gameAt(touch.x, touch.y, data->getNumGames()) >= 0;
 }
 
 void selectAGame::touchWidgets(touchKind kind, ofTouchEventArgs& touch) {

@@ -27,6 +27,7 @@ class selectAGame : public subViewScreen {
  private:
   void startLoad() override;
   void touchWidgets(touchKind kind, ofTouchEventArgs& touch) override;
+  bool claimsPress(const ofTouchEventArgs& touch) const override;
   // Opens the selected game, when the season has one.
   void openCurrentGame();
 

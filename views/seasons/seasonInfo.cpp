@@ -72,7 +72,7 @@ int seasonInfo::badgeStep() const {
   const int w = badges[0]->width;
   int step = w + 10;
   const int n = static_cast<int>(badges.size());
-  if (!cardMode && n > 1 && w + (n - 1) * step > kPanelTextLimit) step = (kPanelTextLimit - w) / (n - 1);
+  if (!cardMode && n > 1 && x + w + (n - 1) * step > kPanelChartsLeft) step = (kPanelChartsLeft - x - w) / (n - 1);
   return step;
 }
 

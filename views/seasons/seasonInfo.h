@@ -24,6 +24,9 @@ class seasonInfo {
   // Widest a text may be: on a card the card less its margins, in the panel the column left of the charts.
   static constexpr int kCardTextLimit = 360;
   static constexpr int kPanelTextLimit = 205;
+  // Where the charts beside the panel begin (the lists' left edge; the radar starts further right). The panel's
+  // badges keep their natural step unless the row would reach it.
+  static constexpr int kPanelChartsLeft = 290;
 
   // The card's one line of wins and losses.
   std::string joinedText() const { return winsText + " | " + lossesText; }

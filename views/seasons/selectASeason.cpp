@@ -57,7 +57,7 @@ void selectASeason::draw() {
   if (data->getNumSeasons() > 0) viewButton.draw();
   backButton.draw();
   timeline.draw();
-  if (baseView* v = currentSubView()) v->draw();
+  if (baseView* v = shownSubView()) v->draw();
   menu.draw();
 }
 

@@ -177,7 +177,11 @@ void gameCircleVis::setSelectedEventReplay(float angle) {
 
 void gameCircleVis::touchDown(ofTouchEventArgs& touch) {
   const float dx = touch.x - x, dy = touch.y - y;
-  if (std::sqrt(dx * dx + dy * dy) >= outerRadius * scale) return;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  if (r >= outerRadius * scale) return;
+  // The wheel's centre holds the play button, where a slide of a few pixels swings the angle round: a press
+  // there never turns the wheel.
+  if (mode == modeReplay && r < centerRadius * scale) return;
   touching = true;
   const float a = touchAngle(dx, dy);
   if (mode == modeReplay)

@@ -54,7 +54,7 @@ void singleGame::draw() {
   title.draw();
   backButton.draw();
   drawGameInfo();
-  if (baseView* v = currentSubView()) v->draw();
+  if (baseView* v = shownSubView()) v->draw();
   menu.draw();
 }
 

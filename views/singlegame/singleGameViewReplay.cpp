@@ -19,10 +19,12 @@ void singleGameViewReplay::setup() {
   timeline.setup(300, 425);
 }
 
-float singleGameViewReplay::now() const { return clockForTesting ? clockForTesting() : timer.getElapsedTimeMillis(); }
+int64_t singleGameViewReplay::now() const {
+  return clockForTesting ? clockForTesting() : timer.getElapsedTimeMillis64();
+}
 
 void singleGameViewReplay::activate() {
-  lastTick = static_cast<int>(now());
+  lastTick = now();
   timeline.activate();
   const float h = static_cast<float>(ofGetHeight());
   Tweenzor::add(&circle->x, circle->x, 75.0f, 0, 10, EASE_OUT_EXPO);
@@ -51,7 +53,7 @@ void singleGameViewReplay::update() {
     playButton.pause();
     return;
   }
-  const float t = now();
+  const int64_t t = now();
   if (t - lastTick <= period) return;
   data->increaseCurReplayEvent();
   circle->setCurReplayEvent();
@@ -59,7 +61,7 @@ void singleGameViewReplay::update() {
     playButton.pause();
     return;
   }
-  lastTick = static_cast<int>(t);
+  lastTick = t;
 }
 
 singleGameViewReplay::textLayout singleGameViewReplay::layoutPlayText(ofxFreeType2& font, const std::string& text,

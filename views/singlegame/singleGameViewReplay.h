@@ -1,6 +1,7 @@
 // The single game's replay: the circle as a wheel at the left edge with a play/pause button on its centre, the
 // current event's play text above a timeline of all events, one event every two seconds while playing.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,21 +37,22 @@ class singleGameViewReplay : public baseView {
   static textLayout layoutPlayText(ofxFreeType2& font, const std::string& text, int width, int bottom);
 
   // Tests drive the replay with a clock of their own, in milliseconds; null goes back to the timer.
-  void setClockForTesting(std::function<float()> millis) { clockForTesting = std::move(millis); }
+  void setClockForTesting(std::function<int64_t()> millis) { clockForTesting = std::move(millis); }
 
   playPause& getPlayButton() { return playButton; }
   eventTimeline& getTimeline() { return timeline; }
-  int getLastTick() const { return lastTick; }
+  int64_t getLastTick() const { return lastTick; }
 
   static constexpr int textTopLimit = 100;
 
  private:
-  float now() const;
+  int64_t now() const;
 
   playPause playButton;
   eventTimeline timeline;
   ofxPocoTimer timer;
-  int lastTick = 0;
+  // Milliseconds of the timer, in 64 bits: an int overflows after 24.9 days of uptime.
+  int64_t lastTick = 0;
   int period = 2000;
   int textX = 300;
   int textBottom = 335;
@@ -58,5 +60,5 @@ class singleGameViewReplay : public baseView {
   singleGameData* data = nullptr;
   fontManager* fonts = nullptr;
   gameCircleVis* circle = nullptr;
-  std::function<float()> clockForTesting;
+  std::function<int64_t()> clockForTesting;
 };

@@ -12,6 +12,8 @@
 #include "loadingScreen.h"
 #include "ofxKolmoScrollFlow.h"
 #include "selectAGame.h"
+#include "gameInfo.h"
+#include "gameOverview.h"
 #include "selectAGameData.h"
 #include "selectAGameViewBubbles.h"
 #include "selectAGameViewCards.h"
@@ -351,4 +353,120 @@ TEST_F(GameScreen, AFailedLoadShowsTheErrorPageAndRetryLoadsTheSeason) {
   ASSERT_TRUE(h->framesUntil([&] { return screen->getLoaded(); }, 1200));
   EXPECT_EQ(data->year, 1999);
   EXPECT_EQ(data->team.teamID, "BOS");
+}
+
+TEST_F(GameScreen, ADragAlongTheBarsScrubsTheTimelineAloneAtEveryHeightOfTheBand) {
+  // The cards' touch area reaches down over the upper part of the bars: there it used to step the carousel
+  // backwards against the finger.
+  const selectAGameTimeline& t = screen->getTimeline();
+  const int n = data->getNumGames();
+  for (int y : {533, 540, 550, 560, 567}) {
+    pause();
+    const int x0 = timelineX(44);
+    h->press(x0, y);
+    h->frames(1);
+    ASSERT_EQ(data->getCurGame(), 44) << "y " << y;
+    int x = x0;
+    for (int step = 1; step <= 3; ++step) {
+      x += 60;
+      h->move(x, y);
+      h->frames(2);
+      EXPECT_EQ(data->getCurGame(), t.gameAt(static_cast<float>(x), static_cast<float>(y), n)) << "y " << y;
+    }
+    ASSERT_GE(t.gameAt(static_cast<float>(x), static_cast<float>(y), n), 79) << "game 80's x";
+    h->release(x, y);
+    settle(30);
+    const int last = t.gameAt(static_cast<float>(x), static_cast<float>(y), n);
+    EXPECT_EQ(data->getCurGame(), last) << "y " << y;
+    EXPECT_EQ(screen->getCardsView()->getCarousel()->getCurObject(), last) << "the cards follow, y " << y;
+  }
+}
+
+TEST_F(GameScreen, APressAtACardsEdgeGoesToTheCardOnTopWhateverTheFingerSlides) {
+  // The centred card (scale 1) spans x 317 to 707 and y 207 to 493 with its edges open; its right neighbour
+  // spans x 484 to 840 from y 220, and lies under it where the two overlap. A press picks its card, a slide of a
+  // few pixels over the edge keeps it.
+  enum outcome { opensCentred, centresRight, centresLeft, nothing };
+  struct pressCase {
+    int x0, y0, x1, y1;
+    outcome then;
+  } cases[] = {{704, 350, 708, 351, opensCentred}, {708, 350, 704, 349, centresRight},
+               {320, 350, 316, 350, opensCentred}, {315, 350, 319, 350, centresLeft},
+               {600, 209, 600, 205, opensCentred}, {600, 205, 600, 210, nothing},
+               {800, 222, 797, 218, centresRight}, {600, 491, 602, 496, opensCentred}};
+  for (const pressCase& c : cases) {
+    open("BOS", 2004);
+    const int cur = data->getCurGame();
+    pause();
+    h->press(c.x0, c.y0);
+    h->frames(1);
+    h->move((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2);
+    h->frames(1);
+    h->move(c.x1, c.y1);
+    h->frames(1);
+    h->release(c.x1, c.y1);
+    h->frames(1);
+    const std::string where = std::to_string(c.x0) + "," + std::to_string(c.y0);
+    if (c.then == opensCentred) {
+      EXPECT_EQ(controller->getCurView(), 3) << where;
+      EXPECT_EQ(controller->getGameID(), data->games[cur].id) << where;
+      continue;
+    }
+    settle();
+    EXPECT_EQ(controller->getCurView(), 2) << where;
+    const int expected = c.then == centresRight ? cur + 1 : c.then == centresLeft ? cur - 1 : cur;
+    EXPECT_EQ(data->getCurGame(), expected) << where;
+  }
+}
+
+TEST_F(GameScreen, TheFirstFrameAfterASwitchToTheStandingsShowsNothingOfTheSeasonSeenBefore) {
+  // The standings list last drawn 1876's National League; Boston 2004 then opens on its cards.
+  open("CHN", 1876);
+  showSubView(2);
+  ASSERT_EQ(screen->getListView()->getLeagueList().title, "NATIONAL LEAGUE");
+  showSubView(0);
+  open("BOS", 2004);
+  const Pixels cards = h->frame();
+  const ofRectangle r = screen->getViewMenu().getButtons().at(2).getRect();
+  pause();
+  h->press(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+  h->frames(1);
+  h->release(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+  h->frames(1);
+  // The frame of the release still shows this season's cards; the list comes with the next update.
+  const Pixels& first = h->frame();
+  for (int y = 160; y < 520; y += 40)
+    for (int x = 40; x < 1000; x += 80)
+      EXPECT_TRUE(first.mean(x, y, 40, 40).near(cards.mean(x, y, 40, 40), 12))
+          << x << "," << y << ": " << first.mean(x, y, 40, 40).str() << " was " << cards.mean(x, y, 40, 40).str();
+  h->frames(1);
+  EXPECT_EQ(screen->getListView()->getLeagueList().title, "AMERICAN LEAGUE ");
+  EXPECT_GT(h->frame().share(690, 290, 160, 120, kWhite, 60), 0.04) << "the division column of 2004";
+}
+
+TEST_F(GameScreen, ACardShowsEachTeamWithItsOwnScore) {
+  // The last game of 2004: Boston won 3-0 at St. Louis, so the away side (left) is Boston with 3.
+  const int n = data->getNumGames();
+  selectOnTimeline(n - 1);
+  settle();
+  const gameOverview& last = data->games[n - 1];
+  ASSERT_EQ(last.homeaway, "away");
+  ASSERT_EQ(last.awayscore, 3);
+  ASSERT_EQ(last.homescore, 0);
+  std::vector<selectAGameCard>& cards = screen->getCardsView()->getCards();
+  const gameInfo& info = cards[n - 1].info;
+  EXPECT_EQ(info.awayScore, "3");
+  EXPECT_EQ(info.homeScore, "0");
+  EXPECT_EQ(info.awayName, data->team.name);
+  // Every game of the season, at home and away: each side's score is the score of the team named above it.
+  gameInfo c;
+  c.setup(0, 0, true);
+  for (int i = 0; i < n; ++i) {
+    const gameOverview& g = data->games[i];
+    c.setParams(i);
+    const bool home = g.homeaway == "home";
+    EXPECT_EQ(c.homeName, home ? data->team.name : g.opponentname) << i;
+    EXPECT_EQ(c.homeScore, std::to_string(g.homescore)) << i;
+    EXPECT_EQ(c.awayScore, std::to_string(g.awayscore)) << i;
+  }
 }

@@ -302,6 +302,12 @@ TEST_F(SeasonScreen, ListBarsShowTheLeagueComparisonWithAbsentStatisticsLeftEmpt
     // First row of HITTING ("BATTING AVERAGE", 290, 250) and last of PITCHING ("SHUTOUTS", 725, 400).
     EXPECT_GT(f.share(292, 272, 140, 12, kWhite, 30), 0.95);
     EXPECT_GT(f.share(727, 422, 140, 12, kWhite, 30), 0.95);
+    // A full bar is 146 px: filled up to its last columns, and nothing between its frame and its figure.
+    for (int bx : {290, 725}) {
+      const int by = bx == 290 ? 272 : 422;
+      EXPECT_GT(f.share(bx + 140, by, 5, 12, kWhite, 30), 0.95) << bx;
+      EXPECT_LT(f.share(bx + 150, by, 5, 12, kWhite, 30), 0.05) << bx << ": the bar runs past 146 px";
+    }
     // The rules: 400 px under HITTING (two columns), 200 under PITCHING (one).
     EXPECT_GT(f.share(290, 230, 400, 2, kWhite, 40), 0.9);
     EXPECT_GT(f.share(725, 230, 200, 2, kWhite, 40), 0.9);
@@ -377,7 +383,7 @@ TEST_F(SeasonScreen, BadgesShowTheSeriesWonByLeagueInOrder) {
     for (ofxKolmoImageTexture* b : cards[c.season].info.badges) got.push_back(static_cast<int>(b - im->images));
     EXPECT_EQ(got, c.slots) << "season " << c.season;
   }
-  // On the card the row is centred; in the panel it starts at the column's left and ends inside it.
+  // On the card the row is centred; in the panel it starts at the column's left.
   seasonInfo& card = cards[0].info;
   EXPECT_FLOAT_EQ(card.badgePos().x, 195 + 10 - 111);
   EXPECT_FLOAT_EQ(card.badgePos().y, 210);
@@ -388,7 +394,9 @@ TEST_F(SeasonScreen, BadgesShowTheSeriesWonByLeagueInOrder) {
   ASSERT_EQ(panel.badges.size(), 3u);
   EXPECT_FLOAT_EQ(panel.badgePos().x, 75);
   EXPECT_FLOAT_EQ(panel.badgePos().y, 390);
-  EXPECT_LE(75 + 2 * panel.badgeStep() + 64, 75 + seasonInfo::kPanelTextLimit);
+  // The natural 74-px step (75, 149, 223) ends before the lists begin, so the panel keeps it.
+  EXPECT_EQ(panel.badgeStep(), 74);
+  EXPECT_LE(75 + 2 * panel.badgeStep() + 64, seasonInfo::kPanelChartsLeft);
 }
 
 TEST_F(SeasonScreen, LongestRealTextsFitTheirCardsPanelsAndColumns) {
@@ -489,4 +497,30 @@ TEST_F(SeasonScreen, AFailedLoadShowsTheErrorPageAndRetryLoadsTheClub) {
   ASSERT_TRUE(h->framesUntil([&] { return screen->getLoaded() && cards().isInitialised(); }, 600));
   EXPECT_EQ(data->getNumSeasons(), 12);
   EXPECT_EQ(data->team.name, "TESTERS");
+}
+
+TEST_F(SeasonScreen, TheFirstFrameAfterASwitchToTheListsShowsNothingOfTheClubSeenBefore) {
+  // The lists last drew another club's season; this club then opens on its cards.
+  open("ERA");
+  showSubView(2);
+  showSubView(0);
+  open("DEMO");
+  scrubTo(2);  // 1903: every bar full
+  settle();
+  const Pixels before = h->frame();
+  const ofRectangle r = screen->getViewMenu().getButtons().at(2).getRect();
+  const int mx = static_cast<int>(r.x + r.width / 2), my = static_cast<int>(r.y + r.height / 2);
+  pause();
+  h->press(mx, my);
+  h->frames(1);
+  h->release(mx, my);
+  h->frames(1);
+  // The frame of the release still shows this club's cards; the lists come with the next update.
+  const Pixels& first = h->frame();
+  for (int y = 130; y < 520; y += 40)
+    for (int x = 40; x < 1000; x += 80)
+      EXPECT_TRUE(first.mean(x, y, 40, 40).near(before.mean(x, y, 40, 40), 12))
+          << x << "," << y << ": " << first.mean(x, y, 40, 40).str() << " was " << before.mean(x, y, 40, 40).str();
+  h->frames(12);
+  EXPECT_GT(h->frame().share(292, 272, 140, 12, kWhite, 30), 0.95) << "1903's full bar";
 }

@@ -18,6 +18,7 @@
 #include "ofGLES.h"
 #include "ofGraphics.h"
 #include "ofUtils.h"
+#include "resultClass.h"
 #include "singleGame.h"
 #include "singleGameData.h"
 #include "singleGameViewPlayers.h"
@@ -577,4 +578,138 @@ TEST_F(SingleGameScreen, SelectionAndCursorFromALongerGameDoNotCarryOver) {
   h->frames(1);
   showSubView(2);
   EXPECT_FLOAT_EQ(replay()->getTimeline().spacing, 625.0f / events());
+}
+
+TEST_F(SingleGameScreen, PlayAndPauseWithASlidingFingerNeverTurnTheWheel) {
+  // The 19-inning game, paused at event 50. On the wheel's centre a slide of three pixels swings the angle
+  // round by about 90 degrees: a press that starts on the button or the centre disc must not step the replay.
+  open("BOS", 1992, "CLE199204110");
+  useFakeClock();
+  showSubView(2);
+  const float cx = circle->x, cy = circle->y;
+  const int button = replay()->getPlayButton().getRadius();
+  ASSERT_GT(button, 20);
+  ASSERT_LT(button, gameCircleVis::centerRadius);
+  struct pressCase {
+    float dx, dy;  // from the centre
+    int slideX, slideY;
+    bool toggles;
+  } cases[] = {{0, 0, 0, 0, true},
+               {0, 0, 3, 0, true},
+               {0, 0, 0, 3, true},
+               {2, 1, -3, 2, true},
+               {-4, 3, 3, -3, true},
+               {button - 3.0f, 0, 3, 2, true},
+               {0, button + 10.0f, 4, -3, false},
+               {-80, -30, -3, 3, false}};
+  playPause& play = replay()->getPlayButton();
+  for (const pressCase& c : cases) {
+    data->setCurReplayEvent(50);
+    h->frames(1);
+    ASSERT_FALSE(play.isPlaying());
+    const int x0 = static_cast<int>(std::lround(cx + c.dx)), y0 = static_cast<int>(std::lround(cy + c.dy));
+    const std::string where = std::to_string(c.dx) + "," + std::to_string(c.dy) + " slide " + std::to_string(c.slideX) +
+                              "," + std::to_string(c.slideY);
+    for (int round = 0; round < 2; ++round) {
+      pause();
+      h->press(x0, y0);
+      h->frames(1);
+      h->move(x0 + c.slideX / 2, y0 + c.slideY / 2);
+      h->frames(1);
+      h->move(x0 + c.slideX, y0 + c.slideY);
+      h->frames(1);
+      h->release(x0 + c.slideX, y0 + c.slideY);
+      h->frames(1);
+      EXPECT_EQ(play.isPlaying(), c.toggles && round == 0) << where << " round " << round;
+      EXPECT_EQ(data->getCurReplayEvent(), 50) << where << " round " << round;
+    }
+    if (play.isPlaying()) play.pause();
+  }
+  // A press on the ring itself still turns the wheel.
+  pause();
+  h->press(static_cast<int>(cx), static_cast<int>(cy - 200));
+  h->frames(1);
+  h->move(static_cast<int>(cx - 52), static_cast<int>(cy - 193));
+  h->frames(1);
+  h->release(static_cast<int>(cx - 52), static_cast<int>(cy - 193));
+  h->frames(1);
+  EXPECT_NE(data->getCurReplayEvent(), 50);
+}
+
+TEST_F(SingleGameScreen, TheHeaderGivesTheMonthBeforeTheDay) {
+  struct gameCase {
+    const char *team, *game;
+    int year;
+    const char *month, *day;
+  } cases[] = {{kTeam, kGame, kYear, "OCTOBER", "27"}, {"BOS", "CLE199204110", 1992, "APRIL", "11"}};
+  fontManager* fonts = fontManager::getInstance();
+  for (const gameCase& c : cases) {
+    open(c.team, c.year, c.game);
+    ASSERT_EQ(data->date.monthtext, c.month);
+    ASSERT_EQ(data->date.daytext, c.day);
+    // The line ends left of the year, right-aligned: month, a space, day. Where the space falls there is no ink,
+    // and the ink of the month's letters lies left of it.
+    ofxFreeType2& medium = fonts->futuraMedium21;
+    const int yearWidth = fonts->futuraBold21.getStringWidth(data->date.year);
+    const std::string month = c.month, line = month + " " + c.day;
+    const int right = 970 - yearWidth;
+    const int left = right - medium.getStringWidth(line);
+    const int gapFrom = left + medium.getStringWidth(month) + 1;
+    const int gapTo = left + medium.getStringWidth(month + " ") - 1;
+    ASSERT_GT(gapTo, gapFrom) << c.game;
+    const Pixels& f = h->frame();
+    const Rgba black{0, 0, 0, 255};
+    EXPECT_LT(f.share(gapFrom, 72, gapTo - gapFrom, 26, black, 100), 0.02) << c.game << ": ink where the space is";
+    EXPECT_GT(f.share(left, 72, gapFrom - left - 1, 26, black, 100), 0.05) << c.game;
+    EXPECT_GT(f.share(gapTo + 1, 72, right - gapTo - 1, 26, black, 100), 0.05) << c.game;
+  }
+}
+
+TEST_F(SingleGameScreen, EachBarEndsAtTheRingOfItsResult) {
+  // The rings are 18 px apart from radius 140: an out ends there, a home run at 230.
+  open(kTeam, kYear, kGame);
+  const int n = events();
+  const Pixels& f = h->frame();
+  int checked = 0;
+  for (int level = 0; level < resultClass::levelCount; ++level) {
+    int i = 0;
+    while (i < n && resultClass::circleLevel(data->events[i].result) != level) ++i;
+    if (i == n) continue;
+    ++checked;
+    const Rgba team = hexRgba(data->events[i].half == 1 ? data->homeDisplayColor : data->awayDisplayColor);
+    const int end = 140 + 18 * level;
+    int px, py;
+    barPoint(i, static_cast<float>(end - 5), px, py);
+    EXPECT_TRUE(f.at(px, py).near(team, 40))
+        << data->events[i].result << " at " << end - 5 << ": " << f.at(px, py).str();
+    barPoint(i, static_cast<float>(end + 6), px, py);
+    EXPECT_FALSE(f.at(px, py).near(team, 40)) << data->events[i].result << " reaches past " << end;
+  }
+  EXPECT_GE(checked, 4) << "outs, on-base plays, singles and a home run at least";
+}
+
+TEST_F(SingleGameScreen, TheReplayKeepsItsPacePastTwoToTheThirtyOneMilliseconds) {
+  // Driven by the kit's clock, set past 2^31 ms (24.9 days of uptime): an int of milliseconds overflows there.
+  open(kTeam, kYear, kGame);
+  replay()->setClockForTesting([] { return static_cast<int64_t>(ofGetElapsedTimeMillis()); });
+  h->skipTime(1 << 30);
+  h->skipTime(1 << 30);
+  h->skipTime(5000);
+  ASSERT_GT(ofGetElapsedTimeMillis(), uint64_t{1} << 31);
+  showSubView(2);
+  ASSERT_GT(replay()->getLastTick(), int64_t{1} << 31);
+  playPause& play = replay()->getPlayButton();
+  tap(75, 359);
+  ASSERT_TRUE(play.isPlaying());
+  const int start = data->getCurReplayEvent();
+  h->frames(5);
+  EXPECT_LE(data->getCurReplayEvent(), start + 1) << "one event every two seconds, not one every frame";
+  for (int k = 1; k <= 3; ++k) {
+    const int before = data->getCurReplayEvent();
+    h->skipTime(2100);
+    h->frames(2);
+    EXPECT_EQ(data->getCurReplayEvent(), before + 1) << "step " << k;
+  }
+  tap(75, 359);
+  EXPECT_FALSE(play.isPlaying());
 }

@@ -20,6 +20,8 @@ class ofxPocoTimer : public seqTimer {
   float getElapsedTimef() const { return elapsedSeconds.load(std::memory_order_relaxed); }
   float getElapsedTimeMillis() const { return elapsedMillis.load(std::memory_order_relaxed); }
   float getElapsedTimeMicros() const { return elapsedMicros.load(std::memory_order_relaxed); }
+  // Whole milliseconds in 64 bits: exact for the life of the program.
+  int64_t getElapsedTimeMillis64() const { return elapsedWholeMillis.load(std::memory_order_relaxed); }
 
  private:
   Poco::Timer* timer;

@@ -5,6 +5,7 @@
 #include <Poco/Timer.h>
 
 #include <atomic>
+#include <cstdint>
 
 class seqTimer {
  public:
@@ -17,5 +18,9 @@ class seqTimer {
   std::atomic<float> elapsedSeconds{0.0f};
   std::atomic<float> elapsedMillis{0.0f};
   std::atomic<float> elapsedMicros{0.0f};
+  // The same milliseconds as a whole 64-bit count, for readers that keep time past 2^24 ms (4.7 hours), where
+  // the float's step grows beyond a millisecond, and past 2^31 ms, where it no longer fits an int.
+  static_assert(std::atomic<int64_t>::is_always_lock_free, "the published times must be lock-free atomics");
+  std::atomic<int64_t> elapsedWholeMillis{0};
   Poco::Stopwatch stopwatch;
 };

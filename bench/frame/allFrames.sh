@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Frame cost (main-thread CPU ms per frame: p50, p95, p99) of all twelve sub-views in their busiest moment, one
 # benchmark process per scenario, pinned to two cores as CI's machine has them.
-# bench/frame/allFrames.sh [build-folder] [frames]; ZEPHLIN_BENCH_PORT picks the data API's port (8656).
+# bench/frame/allFrames.sh [build-folder] [frames]; each benchmark process starts a data API of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 frames=${2:-600}
-port=${ZEPHLIN_BENCH_PORT:-8656}
 cores=${ZEPHLIN_BENCH_CORES:-0,1}
 for b in frameBench singleGameBench; do
   if [[ ! -x $build/bench/$b ]]; then
@@ -36,7 +35,7 @@ rows=()
 for entry in "${scenarios[@]}"; do
   name=${entry%%|*}
   echo "allFrames: $name..." >&2
-  if ! (cd "$root" && taskset -c "$cores" "$build/bench/frameBench" "$frames" --port "$port" --scenario "$name") \
+  if ! (cd "$root" && taskset -c "$cores" "$build/bench/frameBench" "$frames" --scenario "$name") \
     >"$out/$name.txt" 2>"$out/$name.err"; then
     echo "allFrames: frameBench --scenario $name failed:" >&2
     cat "$out/$name.err" >&2
@@ -46,7 +45,7 @@ for entry in "${scenarios[@]}"; do
 done
 
 echo "allFrames: single game..." >&2
-if ! (cd "$root" && taskset -c "$cores" "$build/bench/singleGameBench" "$frames" --port "$port" --no-loads) \
+if ! (cd "$root" && taskset -c "$cores" "$build/bench/singleGameBench" "$frames" --no-loads) \
   >"$out/single.txt" 2>"$out/single.err"; then
   echo "allFrames: singleGameBench failed:" >&2
   cat "$out/single.err" >&2

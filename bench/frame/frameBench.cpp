@@ -1,7 +1,7 @@
 // Runs the real program headless and reports the main thread's CPU time per frame and the peak memory.
-// frameBench [frames] [--csv FILE] [--frames-csv FILE] [--warm-frames N] [--scenario NAME] [--port N]; scenarios
+// frameBench [frames] [--csv FILE] [--frames-csv FILE] [--warm-frames N] [--scenario NAME]; scenarios
 // drive the screens with touches, after an unmeasured warm-up pass (360 frames). The season and game screens'
-// scenarios load from the data API, which they start on port 8652 unless --port says otherwise; --game-loads
+// scenarios load from a data API of their own on a port the system picks; --game-loads
 // times the way from the request of a season to its first drawn frame against a bare curl fetch of the same
 // document, and the standings lookup of every game of the season. --frames-csv writes each measured frame's cost.
 #include <sys/resource.h>
@@ -262,11 +262,9 @@ int main(int argc, char** argv) {
   int frames = 600;
   std::string csv, scenario = "idle", perFrame;
   bool loads = false;
-  int port = 8652, warmFrames = 360;
+  int warmFrames = 360;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
-      port = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--game-loads"))
+    if (!std::strcmp(argv[i], "--game-loads"))
       loads = true;
     else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc)
       csv = argv[++i];
@@ -286,7 +284,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
-  static almanacServer server(port);
+  static almanacServer server;
   gameApi = &server;
   AppHarness& h = AppHarness::start();
   h.setCapture(false);
@@ -297,7 +295,7 @@ int main(int argc, char** argv) {
   auto prepare = preparations().find(scenario);
   almanacServer& api = *gameApi;
   if (prepare != preparations().end()) {
-    std::fprintf(stderr, "frameBench: starting the data API on port %d...\n", api.port());
+    std::fprintf(stderr, "frameBench: starting the data API...\n");
     if (!api.start()) {
       std::fprintf(stderr, "frameBench: %s\n", api.error().c_str());
       return 1;

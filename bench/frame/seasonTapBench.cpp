@@ -1,6 +1,6 @@
 // Tap to drawn data: the real program at its real frame pace, from the release of a tap on "VIEW TEAM" to the
 // first frame drawn with the club's seasons, beside a bare curl fetch of the same document in the same run.
-// seasonTapBench [runs] [--club ID]; the data API must serve the program's compiled-in base URL.
+// seasonTapBench [runs] [--club ID]; starts a data API of its own on a port the system picks.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "almanacServer.h"
 #include "imageManager.h"
 #include "ofxKolmoScrollFlow.h"
 #include "selectASeason.h"
@@ -44,6 +45,13 @@ int main(int argc, char** argv) {
     else
       runs = std::atoi(argv[i]);
   }
+  std::fprintf(stderr, "seasonTapBench: starting the data API...\n");
+  static almanacServer api;
+  if (!api.start()) {
+    std::fprintf(stderr, "seasonTapBench: %s\n", api.error().c_str());
+    return 1;
+  }
+  api.pointLoaders();
   AppHarness& h = AppHarness::start(nullptr, true);
   h.setCapture(false);
   std::fprintf(stderr, "seasonTapBench: starting the program...\n");
@@ -60,9 +68,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "seasonTapBench: no club %s in the team list\n", club.c_str());
     return 2;
   }
-  const std::string url = std::string(ZEPHLIN_BASE_URL) + club + ".xml";
+  const std::string url = api.baseURL() + club + ".xml";
   if (curlMillis(url) < 0) {
-    std::fprintf(stderr, "seasonTapBench: %s does not answer: start the data API (bin/almanac serve)\n", url.c_str());
+    std::fprintf(stderr, "seasonTapBench: %s does not answer (see %s)\n", url.c_str(), api.logFile().c_str());
     return 1;
   }
 

@@ -1,7 +1,7 @@
 // Tap to drawn data on every level: the real program at its real frame pace, from the release of a tap to the
 // swap of the first frame drawn with the new data, beside a bare curl fetch of the same document in the same run.
 // The main menu's jumps back from the single game reload nothing and are timed alone.
-// tapBench [runs] [--club ID] [--year YEAR]; starts the data API on its own port (8655).
+// tapBench [runs] [--club ID] [--year YEAR]; starts a data API of its own on a port the system picks.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +33,7 @@ using benchTiming::clock_type;
 using benchTiming::millis;
 using benchTiming::percentile;
 
-almanacServer api(8655);
+almanacServer api;
 AppHarness* h = nullptr;
 zephlinController* controller = nullptr;
 
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     else
       runs = std::atoi(argv[i]);
   }
-  std::fprintf(stderr, "tapBench: starting the data API on port %d...\n", api.port());
+  std::fprintf(stderr, "tapBench: starting the data API...\n");
   if (!api.start()) {
     std::fprintf(stderr, "tapBench: %s\n", api.error().c_str());
     return 1;

@@ -1,7 +1,7 @@
 // The single-game screen headless against the real data API: main-thread CPU time per frame while the replay
 // runs, while the wheel turns and with a 19-inning game in the four modes; and the wall time from asking for a
 // game to the first frame drawn with it, next to a bare curl fetch of the same document.
-// singleGameBench [frames] [--port N] [--warm-frames N] [--no-loads] [--soak-seconds S [--sample-seconds K]
+// singleGameBench [frames] [--warm-frames N] [--no-loads] [--soak-seconds S [--sample-seconds K]
 // [--csv FILE]]
 // --soak-seconds replays the 19-inning game for S seconds of wall time instead, sampling the resident set.
 #include <sys/resource.h>
@@ -166,14 +166,12 @@ void hold(int x, int y, int frames, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 600, port = almanacServer::compiledPort();
+  int frames = 600;
   double soakSeconds = 0, sampleSeconds = 5;
   bool loads = true;
   std::string csv;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
-      port = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--warm-frames") && i + 1 < argc)
+    if (!std::strcmp(argv[i], "--warm-frames") && i + 1 < argc)
       warmFrames = std::max(0, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--no-loads"))
       loads = false;
@@ -187,14 +185,14 @@ int main(int argc, char** argv) {
       frames = std::atoi(argv[i]);
     else {
       std::fprintf(stderr,
-                   "singleGameBench: unknown option %s; usage: singleGameBench [frames] [--port N] [--warm-frames N] "
+                   "singleGameBench: unknown option %s; usage: singleGameBench [frames] [--warm-frames N] "
                    "[--no-loads] "
                    "[--soak-seconds S [--sample-seconds K] [--csv FILE]]\n",
                    argv[i]);
       return 2;
     }
   }
-  static almanacServer api(port);
+  static almanacServer api;
   if (!api.start()) {
     std::fprintf(stderr, "singleGameBench: %s\n", api.error().c_str());
     return 1;

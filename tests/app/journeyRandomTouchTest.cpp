@@ -341,8 +341,8 @@ double drawnShare(const Pixels& f, const Pixels& background) {
 }  // namespace
 
 TEST(JourneyRandomTouches, EveryScreenKeepsDrawingAndMemoryLevelsOff) {
-  static almanacServer api(8654);
-  if (!api.start()) GTEST_SKIP() << "no data API on port 8654: " << api.error();
+  static almanacServer api;
+  ASSERT_TRUE(api.start()) << "no data API: " << api.error();
   api.pointLoaders();
   ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
   AppHarness& h = AppHarness::start();

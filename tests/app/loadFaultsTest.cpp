@@ -13,6 +13,7 @@
 
 #include "AppHarness.h"
 #include "almanacServer.h"
+#include "waitLimit.h"
 #include "documentFetch.h"
 #include "faultProxy.h"
 #include "loadingScreen.h"
@@ -66,13 +67,12 @@ struct LoadFaults : ::testing::Test {
     ofSetClockSource([] { return monotonicMicros() + gExtraMicros; });
     h = &AppHarness::start();
     h->frames(2);
-    api = new almanacServer(8653);
+    api = new almanacServer();
     // The almanac renders a document on its first request; that first time is no part of any case.
     if (api->start())
       for (const char* name : {"NYA.xml", "BOS.xml", "BOS2004.xml", "NYA2004.xml", "SLN200410270.xml"})
         api->fetch(name);
   }
-  // The next test process needs the port: the server ends before this one does.
   static void TearDownTestSuite() {
     delete proxy;
     proxy = nullptr;
@@ -80,20 +80,24 @@ struct LoadFaults : ::testing::Test {
   }
 
   void SetUp() override {
-    if (!api->start()) GTEST_SKIP() << api->error();
+    ASSERT_TRUE(api->start()) << "no data API: " << api->error();
     if (!proxy) proxy = new faultProxy(api->baseURL(), (kLimitSeconds + 1) * 1000);
     ASSERT_TRUE(proxy->setMode(faultProxy::mode::pass));
     pointLoadersAt(proxy->baseURL());
   }
 
-  // The short limit while a fault is on; the loads after it get the program's own, since a sanitizer build
-  // of the almanac may take longer than the short one to render a document.
+  // The short limit while a fault is on; the loads after it get the program's own, scaled for this build,
+  // since a sanitizer build of the almanac on a busy machine may take longer than the short one to render a
+  // document.
   static void pointLoadersAt(const std::string& url, bool shortLimit = true) {
     documentFetch::options o = documentFetch::defaultOptions();
     o.baseURL = url;
     if (shortLimit) {
       o.connectTimeoutSeconds = 1;
       o.maxTimeSeconds = kLimitSeconds;
+    } else {
+      o.connectTimeoutSeconds = static_cast<int>(waitLimit::seconds(o.connectTimeoutSeconds).count());
+      o.maxTimeSeconds = static_cast<int>(waitLimit::seconds(o.maxTimeSeconds).count());
     }
     documentFetch::setOptions(o);
   }

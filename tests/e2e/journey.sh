@@ -13,8 +13,7 @@ ABOUT="$E2E_ROOT/bin/data/images/mainMenu/aboutStatement.png"
 [ -f "$E2E_ROOT/bin/data/xml/standings/2004.xml" ] ||
   e2e_fail "no standings files: run bin/almanac standings from $E2E_ROOT"
 STARTED=$(date +%s%N)
-# RETRY below stops the data API: it must be this script's own.
-e2e_api_start_own
+e2e_api_start
 
 # What the screens will show, read from the same documents as the program.
 e2e_team_list

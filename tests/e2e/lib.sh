@@ -1,6 +1,7 @@
 # End-to-end driver: the real binary on a virtual X display, driven by xdotool, seen through screenshots.
 # Source it, then: e2e_start; e2e_click X Y; e2e_shot NAME; e2e_pixel NAME X Y; e2e_key Escape; e2e_wait_exit.
-# Exit statuses come back in E2E_STATUS. e2e_api_start brings up the data API where the program fetches from.
+# Exit statuses come back in E2E_STATUS. e2e_api_start brings up a data API of the script's own, which the
+# program then fetches from.
 set -euo pipefail
 
 E2E_ROOT=${E2E_ROOT:?E2E_ROOT must name the project root}
@@ -17,49 +18,51 @@ E2E_KEEP_PIDS=()
 # The data API's log holds this run's starts only.
 rm -f "$E2E_ART/data-api.log"
 
-# The data API's base URL that the program was built with: ctest passes it, else the binary holds it.
-if [ -z "${ZEPHLIN_BASE_URL:-}" ]; then
-  ZEPHLIN_BASE_URL=$(strings "$E2E_BIN" 2>/dev/null | grep -m1 -o 'http://127\.0\.0\.1:[0-9]*/' || true)
-  ZEPHLIN_BASE_URL=${ZEPHLIN_BASE_URL:-http://127.0.0.1:${E2E_API_PORT:-8642}/}
-fi
-E2E_API_URL=${ZEPHLIN_BASE_URL%/}
-E2E_API_PORT=${E2E_API_URL##*:}
+# Waits end on their event; their limits scale on a slow machine (ZEPHLIN_WAIT_SCALE, a whole number).
+E2E_SCALE=${ZEPHLIN_WAIT_SCALE:-1}
+# This script's own data API: a port the system picks at its first start, kept when it starts again so that the
+# program, pointed at it by ZEPHLIN_BASE_URL, finds it there after a RETRY. Never one found running.
+E2E_API_PORT=0
+E2E_API_URL=""
 
-# Whether the data API serves documents at the base URL (one answers only once its data is read).
-e2e_api_answers() { curl -sf -o /dev/null --max-time 2 "$E2E_API_URL/NYA.xml"; }
-
-# Starts the data API on the program's port unless something answers there already, and waits for its first
-# answer; its output goes to $E2E_ART/data-api.log. One started here is stopped by e2e_api_stop or on exit.
+# Starts the data API (again on its earlier port, if it ran before) and waits for its serving line; its output
+# goes to $E2E_ART/data-api.log. It is stopped by e2e_api_stop or on exit.
 e2e_api_start() {
-  e2e_api_answers && return 0
+  [ -z "$E2E_API_PID" ] || return 0
   [ -x "$E2E_ALMANAC" ] || e2e_fail "no data API program at $E2E_ALMANAC: build the target almanac"
   [ -d "$E2E_ALMANAC_CACHE" ] || e2e_fail "no prepared data at $E2E_ALMANAC_CACHE: run ctest -R almanac.prepare"
+  local log="$E2E_ART/data-api.log" from served _
+  from=$(stat -c %s "$log" 2>/dev/null || echo 0)
   (cd "$E2E_ROOT" && exec "$E2E_ALMANAC" serve --port "$E2E_API_PORT" --cache "$E2E_ALMANAC_CACHE") \
-    >>"$E2E_ART/data-api.log" 2>&1 &
+    >>"$log" 2>&1 &
   E2E_API_PID=$!
-  local _
-  for _ in $(seq 1 600); do
-    e2e_api_answers && return 0
-    kill -0 "$E2E_API_PID" 2>/dev/null ||
-      e2e_fail "the data API ended at start-up: $(tail -3 "$E2E_ART/data-api.log")"
+  for _ in $(seq 1 $((1800 * E2E_SCALE))); do
+    served=$(tail -c +$((from + 1)) "$log" | sed -n 's|^serving http://\([^/ ]*:[0-9]*\)/.*|\1|p' | head -1)
+    if [ -n "$served" ]; then
+      E2E_API_PORT=${served##*:}
+      E2E_API_URL="http://$served"
+      echo "data API serving on $E2E_API_URL/"
+      return 0
+    fi
+    if ! kill -0 "$E2E_API_PID" 2>/dev/null; then
+      E2E_API_PID=""
+      e2e_fail "the data API ended at start-up (port $E2E_API_PORT): $(tail -c +$((from + 1)) "$log" | tail -3)"
+    fi
     sleep 0.1
   done
-  e2e_fail "the data API did not answer on $E2E_API_URL within a minute (see $E2E_ART/data-api.log)"
-}
-
-# e2e_api_start, failing unless the data API is this script's own: a script that stops it must stop no other's.
-e2e_api_start_own() {
-  e2e_api_start
-  [ -n "$E2E_API_PID" ] || e2e_fail "a data API already answers on $E2E_API_URL: stop it, this test stops its own"
+  e2e_fail "the data API printed no serving line within $((180 * E2E_SCALE)) s (see $log)"
 }
 
 # A document as the data API serves it to the program: e2e_document NAME (without .xml).
-e2e_document() { curl -sf "$E2E_API_URL/$1.xml" || e2e_fail "the data API did not serve $1.xml"; }
+e2e_document() {
+  [ -n "$E2E_API_URL" ] || e2e_fail "e2e_document $1 before e2e_api_start"
+  curl -sf --max-time $((60 * E2E_SCALE)) "$E2E_API_URL/$1.xml" || e2e_fail "the data API did not serve $1.xml"
+}
 
 # A club's season years in order, one a line: mapfile -t YEARS < <(e2e_season_years BOS).
 e2e_season_years() { e2e_document "$1" | grep -o '<season year="[0-9]*"' | grep -o '[0-9]*'; }
 
-# Stops the data API that e2e_api_start started, and waits until it is gone; one started elsewhere is left.
+# Stops the data API that e2e_api_start started, and waits until it is gone.
 e2e_api_stop() {
   [ -n "$E2E_API_PID" ] || return 0
   kill "$E2E_API_PID" 2>/dev/null || true
@@ -86,9 +89,11 @@ trap e2e_cleanup EXIT
 e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the program from bin/ (its data folder is bin/data/, wherever the binary was built), its output in
-# $E2E_ART/NAME.log.
+# $E2E_ART/NAME.log. It fetches from this script's data API; a script that started none points it at port 1,
+# where no data API listens, so that a stray load fails instead of reaching another run's almanac.
 e2e_launch() {
-  (cd "$E2E_ROOT/bin" && exec "$E2E_BIN") >"$E2E_ART/$1.log" 2>&1 &
+  local url=${E2E_API_URL:-http://127.0.0.1:1}/
+  (cd "$E2E_ROOT/bin" && ZEPHLIN_BASE_URL=$url exec "$E2E_BIN") >"$E2E_ART/$1.log" 2>&1 &
   E2E_APP_PID=$!
 }
 
@@ -105,12 +110,12 @@ e2e_start() {
   Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
   E2E_XVFB_PID=$!
   local display
-  read -r -t 20 display <"$fifo" || e2e_fail "Xvfb did not start"
+  read -r -t $((60 * E2E_SCALE)) display <"$fifo" || e2e_fail "Xvfb did not start"
   rm -f "$fifo"
   export DISPLAY=":$display"
   e2e_launch app
   # The window exists once xdotool can find it.
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 $((600 * E2E_SCALE))); do
     if xdotool search --name Zephlin >/dev/null 2>&1; then sleep "${1:-1}"; return 0; fi
     kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended at start-up: $(cat "$E2E_ART/app.log")"
     sleep 0.1
@@ -122,14 +127,14 @@ e2e_start() {
 # then lets the screen settle for SETTLE seconds.
 e2e_wait_drawn() {
   local x=$1 y=$2 settle=${3:-1} r g b _
-  for _ in $(seq 1 120); do
+  for _ in $(seq 1 $((120 * E2E_SCALE))); do
     import -window root "$E2E_ART/.probe.png" 2>/dev/null || true
     read -r r g b <<<"$(e2e_pixel .probe "$x" "$y" 2>/dev/null || echo "0 0 0")"
     if [ $((r + g + b)) -gt 60 ]; then rm -f "$E2E_ART/.probe.png"; sleep "$settle"; return 0; fi
     e2e_alive
     sleep 0.5
   done
-  e2e_fail "nothing was drawn at $x,$y within a minute"
+  e2e_fail "nothing was drawn at $x,$y within $((120 * E2E_SCALE)) probes"
 }
 
 e2e_alive() { kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program is no longer running"; }
@@ -250,7 +255,7 @@ e2e_colours() {
 e2e_wait_exit() {
   E2E_STATUS=0
   local _
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 $((300 * E2E_SCALE))); do
     if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
       wait "$E2E_APP_PID" || E2E_STATUS=$?
       E2E_APP_PID=""
@@ -258,7 +263,7 @@ e2e_wait_exit() {
     fi
     sleep 0.1
   done
-  e2e_fail "the program did not end"
+  e2e_fail "the program did not end within $((30 * E2E_SCALE)) s"
 }
 
 # The shipped team list in list order: CODES, COLOURS (RRGGBB) and their count N.

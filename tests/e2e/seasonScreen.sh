@@ -21,10 +21,9 @@ CACHE=$(find_cache || true)
 REFERENCE=${E2E_TEXT_REFERENCE:-}
 [ -z "$REFERENCE" ] && [ -n "$CACHE" ] && REFERENCE="$(dirname "$CACHE")/tests/e2e/seasonTextReference"
 [ -x "$REFERENCE" ] || e2e_fail "no reference renderer at $REFERENCE: build the target seasonTextReference"
-echo "data API on port $E2E_API_PORT; reference renderer $REFERENCE"
+echo "reference renderer $REFERENCE"
 
-# RETRY below stops the data API: it must be this script's own.
-e2e_api_start_own
+e2e_api_start
 
 # The Yankees' seasons as the data API gives them: one "year W L" line per season, in order.
 mapfile -t SEASONS < <(e2e_document NYA | tr '\n' ' ' | grep -o '<season year="[0-9]*"[^>]*>[^<]*<teamStats W="[0-9]*" L="[0-9]*"' |

@@ -7,7 +7,6 @@ E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
 
-# The data API the binary was built for (its compiled-in base URL), started from the data tool if none answers.
 e2e_api_start
 
 GAP=0.8

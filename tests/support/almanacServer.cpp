@@ -9,11 +9,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
-#include "baseURL.h"
 #include "documentFetch.h"
+#include "waitLimit.h"
 
 #ifndef ZEPHLIN_DATA_TOOL
 #error "ZEPHLIN_DATA_TOOL must name the almanac program"
@@ -43,25 +47,39 @@ int runQuiet(std::vector<std::string> args, const std::string& output = "") {
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-}  // namespace
 
-almanacServer::almanacServer(int port) : portNumber(port) {}
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The last lines of a log, where a failed start says why.
+std::string lastLines(const std::string& text, int lines = 3) {
+  size_t from = text.size();
+  while (from > 0 && text[from - 1] == '\n') --from;
+  const size_t end = from;
+  for (int n = 0; n < lines && from > 0; ++n) {
+    const size_t nl = text.rfind('\n', from - 1);
+    from = nl == std::string::npos ? 0 : nl;
+  }
+  const std::string tail = text.substr(from, end - from);
+  return tail.empty() ? "no output" : tail;
+}
+}  // namespace
 
 std::string almanacServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(portNumber) + "/"; }
 
-int almanacServer::compiledPort() {
-  const std::string url = BASE_URL;
-  const size_t colon = url.rfind(':');
-  return std::stoi(url.substr(colon + 1, url.find('/', colon) - colon - 1));
-}
-
 bool almanacServer::answers() const {
-  return runQuiet({"curl", "-sf", "-o", "/dev/null", "--max-time", "2", baseURL() + "NYA.xml"}) == 0;
+  return pid > 0 && runQuiet({"curl", "-sf", "-o", "/dev/null", "--max-time", "2", baseURL() + "NYA.xml"}) == 0;
 }
 
 bool almanacServer::start() {
-  if (pid > 0 || answers()) return true;
-  log = "/tmp/zephlin-almanac-" + std::to_string(portNumber) + "-" + std::to_string(getpid()) + ".log";
+  if (pid > 0) return true;
+  why.clear();
+  static int starts = 0;
+  log = "/tmp/zephlin-almanac-" + std::to_string(getpid()) + "-" + std::to_string(++starts) + ".log";
   std::vector<std::string> args = {ZEPHLIN_DATA_TOOL,          "serve",   "--port",
                                    std::to_string(portNumber), "--cache", ZEPHLIN_DATA_CACHE};
   std::vector<char*> argv;
@@ -70,7 +88,7 @@ bool almanacServer::start() {
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
-    // A test that dies must not leave the server holding the port.
+    // A test that dies must not leave its server behind.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(1);
     const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -83,21 +101,40 @@ bool almanacServer::start() {
     _exit(127);
   }
   if (child < 0) {
-    why = std::string("cannot run ") + ZEPHLIN_DATA_TOOL + ": build the almanac first";
+    why = std::string("cannot start ") + ZEPHLIN_DATA_TOOL + ": " + std::strerror(errno);
     return false;
   }
   pid = child;
-  for (int i = 0; i < 1200; ++i) {
-    if (answers()) return true;
+  // The first start of a fresh cache reads every document's sources; a sanitizer build on a busy machine takes
+  // minutes.
+  const auto limit = waitLimit::seconds(180);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const std::string mark = "serving http://127.0.0.1:";
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = readFile(log);
+    const size_t at = text.find(mark);
+    if (at != std::string::npos && text.find('/', at + mark.size()) != std::string::npos) {
+      const int served = std::atoi(text.c_str() + at + mark.size());
+      if (served <= 0 || (portNumber != 0 && served != portNumber)) {
+        why = "the almanac's serving line names no port of its own: " + text.substr(at, text.find('\n', at) - at);
+        stop();
+        return false;
+      }
+      portNumber = served;
+      return true;
+    }
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       pid = -1;
-      why = "the almanac ended before serving (is port " + std::to_string(portNumber) + " taken?); see " + log;
+      why = "the almanac ended before serving";
+      if (portNumber != 0) why += " (port " + std::to_string(portNumber) + " of its last run taken?)";
+      why += ": " + lastLines(text) + " (log " + log + ")";
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  why = "the almanac did not answer on " + baseURL() + " within two minutes; see " + log;
+  why = "the almanac printed no serving line within " + std::to_string(limit.count()) +
+        " s (a busy machine: set ZEPHLIN_WAIT_SCALE higher); see " + log;
   stop();
   return false;
 }
@@ -109,6 +146,8 @@ void almanacServer::stop() {
   int status = 0;
   waitpid(pid, &status, 0);
   pid = -1;
+  // A log that explains a failure stays.
+  if (why.empty()) std::remove(log.c_str());
 }
 
 void almanacServer::freeze() {
@@ -122,6 +161,10 @@ void almanacServer::thaw() {
 void almanacServer::pointLoaders() const {
   documentFetch::options o = documentFetch::getOptions();
   o.baseURL = baseURL();
+  // A test checks what a load shows, not how fast it comes: a busy machine must not turn a slow download into a
+  // connection error.
+  o.connectTimeoutSeconds = static_cast<int>(waitLimit::seconds(10).count());
+  o.maxTimeSeconds = static_cast<int>(waitLimit::seconds(60).count());
   documentFetch::setOptions(o);
 }
 

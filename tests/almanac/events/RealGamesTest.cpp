@@ -30,7 +30,7 @@ const EventArchive* season(int year) {
 #define REQUIRE_SEASON(year)                                              \
   const EventArchive* archive = season(year);                             \
   if (!archive)                                                           \
-  GTEST_SKIP() << "season " << (year) << " is not unpacked in " << kCache \
+  GTEST_FAIL() << "season " << (year) << " is not unpacked in " << kCache \
                << " (run the almanac.events.UnpackRealSeasons test, which needs ../shared/data)"
 
 int countResult(const RetroGame& g, int half, const char* result) {
@@ -129,7 +129,8 @@ TEST(RealGames, WorldSeries1990Opener) {
 // Every game of the season: no record left unread, every final score as in the game logs.
 TEST(RealGames, Season2004AgreesWithTheGameLogs) {
   std::string dir = kCache + "/2004";
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "season 2004 is not unpacked in " << kCache;
+  if (!std::filesystem::is_directory(dir))
+    GTEST_FAIL() << "season 2004 is not unpacked in " << kCache << " (run the almanac.events.UnpackRealSeasons test)";
   auto start = std::chrono::steady_clock::now();
   EventArchive archive;
   std::string error;

@@ -3,6 +3,8 @@
 # usage: serveCommand.sh ZEPHLIN_DATA SOURCE CACHE
 set -u
 TOOL=$1 SOURCE=$2 CACHE=$3
+# Waits end on their event; their limits scale with the build (ctest passes the sanitizer build's scale).
+SCALE=${ZEPHLIN_WAIT_SCALE:-1}
 WORK=$(mktemp -d /tmp/zephlin-serve-test.XXXXXX)
 PIDS=()
 cleanup() {
@@ -16,13 +18,13 @@ fail() { echo "FAIL: $*"; [ -f "$WORK/out" ] && sed 's/^/  server: /' "$WORK/out
 PID=$!
 PIDS+=("$PID")
 PORT=""
-for _ in $(seq 1 600); do
+for _ in $(seq 1 $((1800 * SCALE))); do
   PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$WORK/out")
   [ -n "$PORT" ] && break
   kill -0 "$PID" 2>/dev/null || fail "the server ended before serving"
   sleep 0.1
 done
-[ -n "$PORT" ] || fail "no 'serving' line within 60 s"
+[ -n "$PORT" ] || fail "no 'serving' line within $((180 * SCALE)) s"
 
 code=$(curl -s -o "$WORK/nya.xml" -w '%{http_code}' "http://127.0.0.1:$PORT/NYA.xml")
 [ "$code" = 200 ] || fail "NYA.xml answered $code"
@@ -47,11 +49,11 @@ grep -q "Success" "$WORK/badhost" && fail "an unknown host is reported with 'Suc
 [ $? = 2 ] || fail "a bad --port is not a usage error"
 
 kill -TERM "$PID"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 $((300 * SCALE))); do
   kill -0 "$PID" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$PID" 2>/dev/null && fail "still running 10 s after SIGTERM"
+kill -0 "$PID" 2>/dev/null && fail "still running $((30 * SCALE)) s after SIGTERM"
 wait "$PID"
 status=$?
 [ "$status" = 0 ] || fail "ended with $status after SIGTERM"

@@ -42,13 +42,12 @@ struct GameScreen : ::testing::Test {
     if (h) return;
     h = &AppHarness::start();
     h->frames(2);
-    api = new almanacServer(8652);
+    api = new almanacServer();
   }
-  // The next test process needs the port: the server ends before this one does.
   static void TearDownTestSuite() { api->stop(); }
 
   void SetUp() override {
-    if (!api->start()) GTEST_SKIP() << api->error();
+    ASSERT_TRUE(api->start()) << "no data API: " << api->error();
     api->pointLoaders();
     controller = zephlinController::getInstance();
     screen = static_cast<selectAGame*>(static_cast<testApp*>(h->app())->getViews()[2]);

@@ -33,7 +33,7 @@ TEST(replaySoak, manyGamesOfReplayKeepTheResidentSetAndTheTweensFlat) {
   // The software rasteriser's threads queue whole frames, as many as the machine's load lets pile up, and their
   // memory swamps the program's own; drawn on the main thread it stays put.
   setenv("LP_NUM_THREADS", "0", 0);
-  static almanacServer api(8656);
+  static almanacServer api;
   ASSERT_TRUE(api.start()) << api.error();
   api.pointLoaders();
   AppHarness& h = AppHarness::start();

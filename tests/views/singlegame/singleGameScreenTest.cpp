@@ -47,8 +47,7 @@ struct SingleGameScreen : ::testing::Test {
 
   static void SetUpTestSuite() {
     if (h) return;
-    // The single-game tests' own port: the program's one stays free for the end-to-end tests.
-    static almanacServer api(8657);
+    static almanacServer api;
     if (!api.start()) {
       apiError = api.error();
       return;
@@ -59,7 +58,7 @@ struct SingleGameScreen : ::testing::Test {
   }
 
   void SetUp() override {
-    if (!h) GTEST_SKIP() << "no data API: " << apiError;
+    ASSERT_NE(h, nullptr) << "no data API: " << apiError;
     screen = static_cast<singleGame*>(static_cast<testApp*>(h->app())->getViews()[3]);
   }
 

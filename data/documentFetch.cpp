@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "baseURL.h"
 #include "ofUtils.h"
@@ -15,16 +16,26 @@
 std::mutex documentFetch::optionsMutex;
 documentFetch::options documentFetch::current;
 bool documentFetch::haveCurrent = false;
-std::mutex documentFetch::handlesMutex;
-std::vector<void*> documentFetch::idleHandles;
 
 namespace {
-// libcurl's global set-up is not safe beside other threads: it runs while the program is still one thread,
-// before main. The handles outlive main's return (a loader may still be ending), so nothing tears it down.
-struct curlGlobal {
-  curlGlobal() { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
-  bool ok = false;
-} global;
+// libcurl's global set-up costs 3 to 5 ms (its TLS library's), kept off the start-up: it runs on the first
+// fetch, once. This libcurl's set-up is safe beside other threads (it reports CURL_VERSION_THREADSAFE); one
+// that is not gets it before main instead. The handles outlive main's return (a loader may still be ending),
+// so nothing tears it down.
+bool threadSafeSetUp() { return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_THREADSAFE) != 0; }
+
+bool curlReady() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ok;
+}
+
+struct setUpBeforeMain {
+  setUpBeforeMain() {
+    if (!threadSafeSetUp()) curlReady();
+  }
+} setUpIfNeeded;
 
 bool isSafeKey(const std::string& key) {
   for (unsigned char c : key) {
@@ -38,6 +49,17 @@ bool namesShippedFile(const std::string& key) {
   std::string lower;
   for (unsigned char c : key) lower += static_cast<char>(std::tolower(c));
   return lower == "teams";
+}
+
+// The idle handles, never destroyed: a loader may still be ending after main returns, and a pool that ended
+// with the statics would leave its handles unreachable.
+struct handlePool {
+  std::mutex mutex;
+  std::vector<void*> idle;
+};
+handlePool& pool() {
+  static handlePool* p = new handlePool();
+  return *p;
 }
 
 struct sink {
@@ -118,19 +140,19 @@ std::string documentFetch::protocolFor(const std::string& baseURL) {
 
 void* documentFetch::takeHandle() {
   {
-    std::lock_guard<std::mutex> guard(handlesMutex);
-    if (!idleHandles.empty()) {
-      void* h = idleHandles.back();
-      idleHandles.pop_back();
+    std::lock_guard<std::mutex> guard(pool().mutex);
+    if (!pool().idle.empty()) {
+      void* h = pool().idle.back();
+      pool().idle.pop_back();
       return h;
     }
   }
-  return global.ok ? curl_easy_init() : nullptr;
+  return curlReady() ? curl_easy_init() : nullptr;
 }
 
 void documentFetch::giveBack(void* handle) {
-  std::lock_guard<std::mutex> guard(handlesMutex);
-  idleHandles.push_back(handle);
+  std::lock_guard<std::mutex> guard(pool().mutex);
+  pool().idle.push_back(handle);
 }
 
 std::string documentFetch::download(const options& o, const std::string& url, int fd) {

@@ -4,7 +4,6 @@
 #pragma once
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "ofxXmlSettings.h"
 
@@ -47,6 +46,4 @@ class documentFetch {
   static std::mutex optionsMutex;
   static options current;
   static bool haveCurrent;
-  static std::mutex handlesMutex;
-  static std::vector<void*> idleHandles;
 };

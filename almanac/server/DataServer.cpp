@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -19,7 +19,6 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <thread>
@@ -39,6 +38,18 @@ constexpr size_t kMaxBuffered = 2 * HttpRequest::kMaxHeadBytes;
 constexpr long long kMaxDiscardedBody = 64 * 1024;
 // Pipelined answers given in one go before other connections get their turn.
 constexpr int kAnswersPerTurn = 32;
+// Bytes written to one connection in one go: a client that takes answers as fast as they come (or a flood
+// of pipelined requests) cannot make the others wait for more than this.
+constexpr size_t kBytesPerTurn = 128 * 1024;
+// Requests are taken while less than this waits to be sent, so what a client that stops reading holds is a
+// few references to kept documents, not copies of them.
+constexpr size_t kMaxWaitingBytes = 256 * 1024;
+constexpr size_t kMaxWaitingAnswers = 64;
+constexpr int kMaxIov = 64;
+// The kernel's send buffer of a connection, fixed: left to grow, each client that never reads has the kernel
+// copy megabytes of answers for it, and a thousand of them push every socket into memory pressure. Every
+// document fits in it whole.
+constexpr int kSendBufferBytes = 128 * 1024;
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr size_t kMaxLingerBytes = 1 << 20;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
@@ -70,8 +81,17 @@ using RangeAnswer = HttpRequest::Range;
 struct DataServer::Impl {
   struct Loop;
 
+  // An answer waiting to be sent: its own head, and the bytes of a kept document it refers to.
+  struct Answer {
+    std::string head;
+    std::shared_ptr<const Document> doc;
+    const char* body = nullptr;
+    size_t bodyLength = 0;
+  };
+
   struct Conn {
-    enum State { ReadingHead, DiscardingBody, Rendering, Writing, Lingering };
+    // Closing: the answer that ends the connection is waiting; nothing more is read as a request.
+    enum State { ReadingHead, DiscardingBody, Rendering, Closing, Lingering };
     int fd = -1;
     uint64_t serial = 0;
     State state = ReadingHead;
@@ -84,12 +104,11 @@ struct DataServer::Impl {
     size_t scanFrom = 0;
     HttpRequest req;
     long long bodyLeft = 0;
-    std::string head;
-    size_t headSent = 0;
     size_t lingered = 0;
-    std::shared_ptr<const Document> doc;
-    const char* body = nullptr;
-    size_t bodyLength = 0, bodySent = 0;
+    std::vector<Answer> out;  // from out[outFirst], in order
+    size_t outFirst = 0;
+    size_t outSent = 0;  // bytes of out[outFirst] already sent
+    size_t waitingBytes = 0;
   };
 
   struct Completion {
@@ -123,11 +142,16 @@ struct DataServer::Impl {
     void readSome(Conn& c);
     void drive(Conn& c, Clock::time_point now);
     bool advanceInput(Conn& c, Clock::time_point now);
-    bool writeSome(Conn& c, Clock::time_point now);
+    enum class Flush { Done, Blocked, TurnOver };
+    Flush flush(Conn& c, Clock::time_point now, size_t& written);
     void dispatch(Conn& c);
     void answerDocument(Conn& c, const std::shared_ptr<const Document>& doc);
     void answerText(Conn& c, int status, const std::string& text, bool close, const char* extra = "");
-    void finishHead(Conn& c, bool document);
+    void finishHead(Conn& c, std::string& head);
+    void queue(Conn& c, std::string head, const std::shared_ptr<const Document>& doc = nullptr,
+               const char* body = nullptr, size_t length = 0);
+    void queueInterim(Conn& c, std::string head, const std::shared_ptr<const Document>& doc = nullptr,
+                      const char* body = nullptr, size_t length = 0);
     void completions(Clock::time_point now);
     void sweep(Clock::time_point now);
     void setInterest(Conn& c, uint32_t events);
@@ -148,13 +172,31 @@ struct DataServer::Impl {
   std::condition_variable taskReady;
   std::deque<Task> tasks;
 
+  std::string setupError;  // why the event loops could not be made, reported by bind()
+  std::atomic<bool> failed{false};
+
   void work();
+  void fail(const char* what);
   void wake(Loop& loop) {
     uint64_t one = 1;
-    ssize_t n = ::write(loop.wakefd, &one, sizeof one);
-    (void)n;
+    // EAGAIN: the counter is full, so the loop is woken already.
+    if (::write(loop.wakefd, &one, sizeof one) < 0 && errno != EAGAIN && errno != EINTR)
+      std::fprintf(stderr, "almanac: cannot wake an event loop (eventfd write: %s)\n", std::strerror(errno));
   }
 };
+
+// An event loop that cannot wait any more ends the server loudly rather than leaving its clients unserved.
+void DataServer::Impl::fail(const char* what) {
+  std::fprintf(stderr, "almanac: the server stops: %s failed (%s); start it again, and report this if it recurs\n",
+               what, std::strerror(errno));
+  failed = true;
+  {
+    std::lock_guard<std::mutex> lock(taskMutex);
+    stopping = true;
+  }
+  taskReady.notify_all();
+  for (auto& loop : loops) wake(*loop);
+}
 
 const std::string& DataServer::Impl::Loop::httpDate() {
   time_t now = std::time(nullptr);
@@ -174,14 +216,20 @@ void DataServer::Impl::Loop::setInterest(Conn& c, uint32_t events) {
   epoll_event ev{};
   ev.events = events;
   ev.data.fd = c.fd;
-  ::epoll_ctl(epfd, EPOLL_CTL_MOD, c.fd, &ev);
+  if (::epoll_ctl(epfd, EPOLL_CTL_MOD, c.fd, &ev) != 0) {
+    // The kernel could not watch it differently (out of memory): the client is dropped, not forgotten.
+    std::fprintf(stderr, "almanac: a connection is dropped: epoll_ctl: %s\n", std::strerror(errno));
+    c.closed = true;
+    return;
+  }
   c.interest = events;
 }
 
 void DataServer::Impl::Loop::destroy(int fd) {
   auto it = conns.find(fd);
   if (it == conns.end()) return;
-  ::epoll_ctl(epfd, EPOLL_CTL_DEL, fd, nullptr);
+  if (::epoll_ctl(epfd, EPOLL_CTL_DEL, fd, nullptr) != 0)
+    std::fprintf(stderr, "almanac: a closed connection was not watched (epoll_ctl: %s)\n", std::strerror(errno));
   ::close(fd);
   conns.erase(it);
   --impl->connections;
@@ -192,7 +240,11 @@ void DataServer::Impl::Loop::run() {
   auto lastSweep = Clock::now();
   while (!impl->stopping) {
     int n = ::epoll_wait(epfd, events, 256, 100);
-    if (n < 0 && errno != EINTR) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      impl->fail("epoll_wait");
+      return;
+    }
     auto now = Clock::now();
     for (int i = 0; i < n && !impl->stopping; ++i) {
       int fd = events[i].data.fd;
@@ -200,8 +252,10 @@ void DataServer::Impl::Loop::run() {
         accept(now);
       } else if (fd == wakefd) {
         uint64_t count;
-        ssize_t r = ::read(wakefd, &count, sizeof count);
-        (void)r;
+        if (::read(wakefd, &count, sizeof count) < 0 && errno != EAGAIN && errno != EINTR) {
+          impl->fail("reading the event loop's eventfd");
+          return;
+        }
         completions(now);
       } else {
         auto it = conns.find(fd);
@@ -241,8 +295,9 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
       ::close(fd);
       continue;
     }
-    int yes = 1;
+    int yes = 1, sendBuffer = kSendBufferBytes;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     auto c = std::make_unique<Conn>();
     c->fd = fd;
     c->serial = ++impl->serial;
@@ -252,6 +307,7 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
     ev.events = c->interest;
     ev.data.fd = fd;
     if (::epoll_ctl(epfd, EPOLL_CTL_ADD, fd, &ev) != 0) {
+      std::fprintf(stderr, "almanac: a client is refused: epoll_ctl: %s\n", std::strerror(errno));
       ::close(fd);
       --impl->connections;
       continue;
@@ -290,30 +346,49 @@ void DataServer::Impl::Loop::readSome(Conn& c) {
 
 void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
   int answers = 0;
-  while (!c.closed) {
-    bool moved = false;
-    switch (c.state) {
-      case Conn::ReadingHead:
-      case Conn::DiscardingBody:
-        if (answers >= kAnswersPerTurn && !c.in.empty()) {
-          // Others get their turn; the socket is writable, so the loop comes back at once.
-          setInterest(c, EPOLLOUT);
-          return;
-        }
-        moved = advanceInput(c, now);
-        break;
-      case Conn::Writing:
-        moved = writeSome(c, now);
-        if (moved) ++answers;
-        break;
-      case Conn::Rendering: return;
-      case Conn::Lingering: setInterest(c, EPOLLIN | EPOLLRDHUP); return;
+  size_t written = 0;
+  for (;;) {
+    // Requests are taken while little waits to be sent; their answers go out together.
+    while (!c.closed && (c.state == Conn::ReadingHead || c.state == Conn::DiscardingBody) &&
+           answers < kAnswersPerTurn && c.waitingBytes < kMaxWaitingBytes &&
+           c.out.size() - c.outFirst < kMaxWaitingAnswers) {
+      size_t before = c.out.size();
+      if (!advanceInput(c, now)) break;
+      if (c.out.size() > before) ++answers;
     }
-    if (!moved) return;
+    if (c.closed) return;
+    if (c.outFirst == c.out.size()) break;
+    Flush f = flush(c, now, written);
+    if (c.closed) return;
+    if (f != Flush::Done) {
+      // Blocked: the client's turn comes when it takes more. Turn over: it is writable, so it comes back at
+      // once, after the others.
+      setInterest(c, EPOLLOUT);
+      return;
+    }
+    if ((c.state != Conn::ReadingHead && c.state != Conn::DiscardingBody) || answers >= kAnswersPerTurn) break;
+  }
+  switch (c.state) {
+    case Conn::Closing:
+      // Closed only once the client has seen the answer: what it still sends is read and dropped for a
+      // moment, so that the close does not reset the connection under the answer.
+      ::shutdown(c.fd, SHUT_WR);
+      c.state = Conn::Lingering;
+      c.deadline = now + kLinger;
+      std::string().swap(c.in);
+      setInterest(c, EPOLLIN | EPOLLRDHUP);
+      return;
+    case Conn::Lingering: setInterest(c, EPOLLIN | EPOLLRDHUP); return;
+    case Conn::Rendering: setInterest(c, 0); return;
+    case Conn::ReadingHead:
+    case Conn::DiscardingBody:
+      // Others get their turn; the socket is writable, so the loop comes back at once.
+      if (answers >= kAnswersPerTurn && !c.in.empty()) setInterest(c, EPOLLOUT);
+      return;
   }
 }
 
-// Reads the next request out of what the client sent; true when the connection moved on to an answer.
+// Reads the next request out of what the client sent; true when the connection moved on.
 bool DataServer::Impl::Loop::advanceInput(Conn& c, Clock::time_point now) {
   if (c.state == Conn::DiscardingBody) {
     size_t take = static_cast<size_t>(std::min<long long>(c.bodyLeft, static_cast<long long>(c.in.size())));
@@ -347,6 +422,9 @@ bool DataServer::Impl::Loop::advanceInput(Conn& c, Clock::time_point now) {
   c.scanFrom = 0;
   c.closeAfter = !c.req.keepAlive || c.peerClosed;
   const HttpRequest& r = c.req;
+  // A client that expects 100-continue waits for a word before sending its body: a refusal is said at once
+  // (and the connection closed, as the body may follow or not), an accepted body is asked for with 100.
+  const bool waitsForWord = r.expectContinue && r.minorVersion >= 1 && r.contentLength > 0;
   if (r.hostCount > 1 || (r.minorVersion >= 1 && r.hostCount == 0)) {
     answerText(c, 400, "an HTTP/1.1 request must carry one Host header\n", true);
   } else if (r.transferEncoding) {
@@ -354,9 +432,12 @@ bool DataServer::Impl::Loop::advanceInput(Conn& c, Clock::time_point now) {
     answerText(c, 411, "a request body must come with Content-Length\n", true);
   } else if (r.contentLength > kMaxDiscardedBody) {
     answerText(c, 413, "the request body is too large; the API takes none\n", true);
+  } else if (waitsForWord && r.method != "GET" && r.method != "HEAD") {
+    answerText(c, 405, "only GET and HEAD\n", true, "Allow: GET, HEAD\r\n");
   } else {
     c.bodyLeft = std::max(0ll, r.contentLength);
     c.state = Conn::DiscardingBody;
+    if (waitsForWord && c.in.size() < static_cast<size_t>(c.bodyLeft)) queueInterim(c, "HTTP/1.1 100 Continue\r\n\r\n");
     (void)now;
   }
   return true;
@@ -378,9 +459,8 @@ void DataServer::Impl::Loop::dispatch(Conn& c) {
     case DocumentStore::Status::Unavailable:
     case DocumentStore::Status::NeedsRendering: break;
   }
-  // Rendered on a worker; the connection waits without holding up the loop.
+  // Rendered on a worker; the connection waits without holding up the loop (answers before it still go out).
   c.state = Conn::Rendering;
-  setInterest(c, 0);
   {
     std::lock_guard<std::mutex> lock(impl->taskMutex);
     impl->tasks.push_back({this, c.fd, c.serial, r.path});
@@ -388,43 +468,49 @@ void DataServer::Impl::Loop::dispatch(Conn& c) {
   impl->taskReady.notify_one();
 }
 
-void DataServer::Impl::Loop::finishHead(Conn& c, bool document) {
-  c.head += "Date: ";
-  c.head += httpDate();
-  c.head += "\r\n";
+void DataServer::Impl::Loop::finishHead(Conn& c, std::string& head) {
+  head += "Date: ";
+  head += httpDate();
+  head += "\r\n";
   if (c.closeAfter)
-    c.head += "Connection: close\r\n";
+    head += "Connection: close\r\n";
   else if (c.req.minorVersion == 0)
-    c.head += "Connection: keep-alive\r\n";
-  c.head += "\r\n";
-  (void)document;
-  c.headSent = 0;
-  c.bodySent = 0;
-  c.state = Conn::Writing;
+    head += "Connection: keep-alive\r\n";
+  head += "\r\n";
+}
+
+// Queues a request's final answer, which ends the request (and, when it closes, the connection's requests).
+void DataServer::Impl::Loop::queue(Conn& c, std::string head, const std::shared_ptr<const Document>& doc,
+                                   const char* body, size_t length) {
+  queueInterim(c, std::move(head), doc, body, length);
+  c.state = c.closeAfter ? Conn::Closing : Conn::ReadingHead;
+}
+
+void DataServer::Impl::Loop::queueInterim(Conn& c, std::string head, const std::shared_ptr<const Document>& doc,
+                                          const char* body, size_t length) {
+  c.waitingBytes += head.size() + length;
+  c.out.push_back({std::move(head), doc, body, length});
 }
 
 void DataServer::Impl::Loop::answerText(Conn& c, int status, const std::string& text, bool close, const char* extra) {
   c.closeAfter = c.closeAfter || close;
-  c.doc.reset();
-  c.head = "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) +
-           "\r\nContent-Type: text/plain\r\nCache-Control: no-store\r\nContent-Length: " + std::to_string(text.size()) +
-           "\r\n" + extra;
-  finishHead(c, false);
-  if (c.req.method != "HEAD") c.head += text;
-  c.body = nullptr;
-  c.bodyLength = 0;
+  std::string head =
+      "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) +
+      "\r\nContent-Type: text/plain\r\nCache-Control: no-store\r\nContent-Length: " + std::to_string(text.size()) +
+      "\r\n" + extra;
+  finishHead(c, head);
+  if (c.req.method != "HEAD") head += text;
+  queue(c, std::move(head));
 }
 
 void DataServer::Impl::Loop::answerDocument(Conn& c, const std::shared_ptr<const Document>& doc) {
   const HttpRequest& r = c.req;
-  bool head = r.method == "HEAD";
-  c.doc = doc;
-  c.body = nullptr;
-  c.bodyLength = 0;
   const size_t size = doc->body.size();
+  std::string head;
   if (HttpRequest::namesValidator(r.ifNoneMatch, doc->etag)) {
-    c.head = "HTTP/1.1 304 Not Modified\r\nETag: " + doc->etag + "\r\nCache-Control: " + kImmutable + "\r\n";
-    finishHead(c, true);
+    head = "HTTP/1.1 304 Not Modified\r\nETag: " + doc->etag + "\r\nCache-Control: " + kImmutable + "\r\n";
+    finishHead(c, head);
+    queue(c, std::move(head));
     return;
   }
   size_t first = 0, last = size - 1;
@@ -433,77 +519,87 @@ void DataServer::Impl::Loop::answerDocument(Conn& c, const std::shared_ptr<const
   if (r.hasRange && (!r.hasIfRange || r.ifRange == doc->etag))
     range = HttpRequest::byteRange(r.range, size, first, last);
   if (range == RangeAnswer::Unsatisfiable) {
-    c.head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size) +
-             "\r\nContent-Length: 0\r\nETag: " + doc->etag + "\r\n";
-    finishHead(c, true);
+    head = "HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size) +
+           "\r\nContent-Length: 0\r\nETag: " + doc->etag + "\r\n";
+    finishHead(c, head);
+    queue(c, std::move(head));
     return;
   }
   size_t length = last - first + 1;
-  c.head = range == RangeAnswer::Part ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-  c.head += "Content-Type: application/xml; charset=utf-8\r\nContent-Length: ";
-  c.head += std::to_string(length);
+  head = range == RangeAnswer::Part ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
+  head += "Content-Type: application/xml; charset=utf-8\r\nContent-Length: ";
+  head += std::to_string(length);
   if (range == RangeAnswer::Part)
-    c.head +=
+    head +=
         "\r\nContent-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size);
-  c.head += "\r\nETag: ";
-  c.head += doc->etag;
-  c.head += "\r\nCache-Control: ";
-  c.head += kImmutable;
-  c.head += "\r\nAccept-Ranges: bytes\r\n";
-  finishHead(c, true);
-  // Written straight from the kept document, never past its end.
-  if (!head) {
-    c.body = doc->body.data() + first;
-    c.bodyLength = length;
-  }
+  head += "\r\nETag: ";
+  head += doc->etag;
+  head += "\r\nCache-Control: ";
+  head += kImmutable;
+  head += "\r\nAccept-Ranges: bytes\r\n";
+  finishHead(c, head);
+  // Sent straight from the kept document, never past its end.
+  if (r.method == "HEAD")
+    queue(c, std::move(head));
+  else
+    queue(c, std::move(head), doc, doc->body.data() + first, length);
 }
 
-// Writes what the socket takes; true when the answer is done and the connection moved on.
-bool DataServer::Impl::Loop::writeSome(Conn& c, Clock::time_point now) {
-  while (c.headSent < c.head.size() || c.bodySent < c.bodyLength) {
-    iovec iov[2];
+// Sends what waits, several answers to a call, up to what one turn may write.
+DataServer::Impl::Loop::Flush DataServer::Impl::Loop::flush(Conn& c, Clock::time_point now, size_t& written) {
+  while (c.outFirst < c.out.size()) {
+    if (written >= kBytesPerTurn) return Flush::TurnOver;
+    iovec iov[kMaxIov];
     int count = 0;
-    if (c.headSent < c.head.size())
-      iov[count++] = {const_cast<char*>(c.head.data()) + c.headSent, c.head.size() - c.headSent};
-    if (c.bodySent < c.bodyLength) iov[count++] = {const_cast<char*>(c.body) + c.bodySent, c.bodyLength - c.bodySent};
+    size_t room = kBytesPerTurn - written, asked = 0, skip = c.outSent;
+    auto add = [&](const char* data, size_t length) {
+      if (skip >= length) {
+        skip -= length;
+        return;
+      }
+      length = std::min(length - skip, room - asked);
+      if (length > 0) iov[count++] = {const_cast<char*>(data) + skip, length};
+      asked += length;
+      skip = 0;
+    };
+    for (size_t i = c.outFirst; i < c.out.size() && count + 2 <= kMaxIov && asked < room; ++i) {
+      add(c.out[i].head.data(), c.out[i].head.size());
+      if (asked < room) add(c.out[i].body, c.out[i].bodyLength);
+    }
     msghdr msg{};
     msg.msg_iov = iov;
     msg.msg_iovlen = static_cast<size_t>(count);
     ssize_t n = ::sendmsg(c.fd, &msg, MSG_NOSIGNAL);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        setInterest(c, EPOLLOUT);
-        return false;
-      }
-      c.closed = true;
-      return false;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) c.closed = true;
+      return Flush::Blocked;
     }
     // A client that stops reading is dropped once it has taken nothing for the timeout.
     c.deadline = now + std::chrono::seconds(impl->options.timeoutSeconds);
     size_t sent = static_cast<size_t>(n);
-    size_t toHead = std::min(sent, c.head.size() - c.headSent);
-    c.headSent += toHead;
-    c.bodySent += sent - toHead;
+    written += sent;
+    c.waitingBytes -= sent;
+    while (sent > 0) {
+      Answer& a = c.out[c.outFirst];
+      size_t left = a.head.size() + a.bodyLength - c.outSent;
+      if (sent < left) {
+        c.outSent += sent;
+        break;
+      }
+      sent -= left;
+      a = Answer();  // the document is let go as soon as it is sent
+      ++c.outFirst;
+      c.outSent = 0;
+    }
+    if (static_cast<size_t>(n) < asked) return Flush::Blocked;  // the socket took what it could
   }
-  c.doc.reset();
-  c.body = nullptr;
-  c.bodyLength = 0;
-  if (c.head.capacity() > 4096) std::string().swap(c.head);
-  if (c.closeAfter) {
-    // Closed only once the client has seen the answer: what it still sends is read and dropped for a
-    // moment, so that the close does not reset the connection under the answer.
-    ::shutdown(c.fd, SHUT_WR);
-    c.state = Conn::Lingering;
-    c.deadline = now + kLinger;
-    std::string().swap(c.in);
-    setInterest(c, EPOLLIN | EPOLLRDHUP);
-    return false;
-  }
-  c.state = Conn::ReadingHead;
+  c.out.clear();
+  c.outFirst = 0;
+  if (c.out.capacity() > 4) std::vector<Answer>().swap(c.out);
+  // Ready for the next request: its head must come within the timeout.
   c.deadline = now + std::chrono::seconds(impl->options.timeoutSeconds);
-  setInterest(c, EPOLLIN | EPOLLRDHUP);
-  return true;
+  return Flush::Done;
 }
 
 void DataServer::Impl::Loop::completions(Clock::time_point now) {
@@ -566,14 +662,6 @@ void DataServer::Impl::work() {
 }
 
 DataServer::DataServer(DocumentStore& store, Options options) : impl_(new Impl), options_(std::move(options)) {
-  // A client that goes away in the middle of an answer must not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
-  // Thousands of connections need as many descriptors as the system allows this process.
-  rlimit lim;
-  if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
-    lim.rlim_cur = lim.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &lim);
-  }
   if (options_.threads <= 0) {
     unsigned hw = std::thread::hardware_concurrency();
     options_.threads = static_cast<int>(std::max(1u, std::min(hw ? hw : 1u, 4u)));
@@ -586,12 +674,23 @@ DataServer::DataServer(DocumentStore& store, Options options) : impl_(new Impl),
     auto loop = std::make_unique<Impl::Loop>();
     loop->impl = impl_.get();
     loop->epfd = ::epoll_create1(EPOLL_CLOEXEC);
-    loop->wakefd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.fd = loop->wakefd;
-    ::epoll_ctl(loop->epfd, EPOLL_CTL_ADD, loop->wakefd, &ev);
+    const char* failed = loop->epfd < 0 ? "epoll_create1" : nullptr;
+    if (!failed) {
+      loop->wakefd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      if (loop->wakefd < 0) failed = "eventfd";
+    }
+    if (!failed) {
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.fd = loop->wakefd;
+      if (::epoll_ctl(loop->epfd, EPOLL_CTL_ADD, loop->wakefd, &ev) != 0) failed = "epoll_ctl";
+    }
     impl_->loops.push_back(std::move(loop));
+    if (failed) {
+      impl_->setupError = std::string("cannot make the server's event loops: ") + failed + ": " + std::strerror(errno) +
+                          " (too many open files? raise the limit with ulimit -n, or pass fewer --threads)";
+      break;
+    }
   }
 }
 
@@ -599,8 +698,8 @@ DataServer::~DataServer() {
   stop();
   for (auto& loop : impl_->loops) {
     for (auto& [fd, c] : loop->conns) ::close(fd);
-    ::close(loop->epfd);
-    ::close(loop->wakefd);
+    if (loop->epfd >= 0) ::close(loop->epfd);
+    if (loop->wakefd >= 0) ::close(loop->wakefd);
   }
   if (impl_->listenFd >= 0) ::close(impl_->listenFd);
   if (impl_->reserveFd >= 0) ::close(impl_->reserveFd);
@@ -608,6 +707,10 @@ DataServer::~DataServer() {
 
 bool DataServer::bind(std::string* error) {
   std::string where = options_.host + ":" + std::to_string(options_.port);
+  if (!impl_->setupError.empty()) {
+    if (error) *error = impl_->setupError;
+    return false;
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -654,12 +757,19 @@ bool DataServer::bind(std::string* error) {
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLEXCLUSIVE;
     ev.data.fd = impl_->listenFd;
-    ::epoll_ctl(loop->epfd, EPOLL_CTL_ADD, impl_->listenFd, &ev);
+    if (::epoll_ctl(loop->epfd, EPOLL_CTL_ADD, impl_->listenFd, &ev) != 0) {
+      if (error)
+        *error = "cannot listen on " + where + ": epoll_ctl: " + std::strerror(errno) +
+                 " (the system is short of memory or of descriptors; raise the limit with ulimit -n)";
+      ::close(impl_->listenFd);
+      impl_->listenFd = -1;
+      return false;
+    }
   }
   return true;
 }
 
-void DataServer::run() {
+bool DataServer::run() {
   std::vector<std::thread> threads;
   for (int i = 0; i < options_.threads; ++i) threads.emplace_back([this] { impl_->work(); });
   for (size_t i = 1; i < impl_->loops.size(); ++i) threads.emplace_back([this, i] { impl_->loops[i]->run(); });
@@ -674,6 +784,7 @@ void DataServer::run() {
   }
   std::lock_guard<std::mutex> lock(impl_->taskMutex);
   impl_->tasks.clear();
+  return !impl_->failed;
 }
 
 void DataServer::stop() {

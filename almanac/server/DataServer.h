@@ -25,8 +25,9 @@ class DataServer {
   // Binds the listening socket; false with a message (a name that does not resolve, a taken port).
   bool bind(std::string* error);
   int port() const { return port_; }
-  // Serves until stop() is called from another thread.
-  void run();
+  // Serves until stop() is called from another thread; false when an event loop failed (the reason is
+  // printed on stderr). Process-wide set-up (SIGPIPE, the descriptor limit) is the caller's.
+  bool run();
   // Ends run() at once, whatever the clients are doing; safe from any thread, and before run().
   void stop();
 

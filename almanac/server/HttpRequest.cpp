@@ -228,6 +228,8 @@ bool HttpRequest::parseHeader(std::string_view line, bool& closeToken, bool& kee
     contentLength = n;
   } else if (equalsNoCase(name, "transfer-encoding")) {
     transferEncoding = true;
+  } else if (equalsNoCase(name, "expect")) {
+    if (equalsNoCase(value, "100-continue")) expectContinue = true;
   } else if (equalsNoCase(name, "connection")) {
     size_t p = 0;
     while (p <= value.size()) {

@@ -36,7 +36,8 @@ class HttpRequest {
   int hostCount = 0;
   long long contentLength = -1;  // -1: no body announced
   bool transferEncoding = false;
-  bool keepAlive = true;  // after this request
+  bool expectContinue = false;  // Expect: 100-continue (the client waits before sending its body)
+  bool keepAlive = true;        // after this request
   std::string ifNoneMatch;
   bool hasRange = false;
   std::string range;

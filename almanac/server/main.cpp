@@ -18,6 +18,7 @@
 #include <map>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -264,6 +265,17 @@ int runStandings(const Options& o) {
   return 0;
 }
 
+// Thousands of connections need as many descriptors as the system allows this process.
+void raiseDescriptorLimit() {
+  rlimit lim;
+  if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur >= lim.rlim_max) return;
+  rlim_t wanted = lim.rlim_max;
+  lim.rlim_cur = wanted;
+  if (::setrlimit(RLIMIT_NOFILE, &lim) != 0)
+    std::fprintf(stderr, "almanac: note: cannot raise the open-file limit to %llu (%s); fewer clients can connect\n",
+                 static_cast<unsigned long long>(wanted), std::strerror(errno));
+}
+
 int runServe(const Options& o) {
   // Signals are taken by one thread that stops the server; the others never see them.
   sigset_t stopSignals;
@@ -271,7 +283,9 @@ int runServe(const Options& o) {
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // A client that goes away in the middle of an answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
+  raiseDescriptorLimit();
 
   // Few allocator arenas: freed documents are reused instead of piling up per thread.
   mallopt(M_ARENA_MAX, 2);
@@ -326,12 +340,12 @@ int runServe(const Options& o) {
     std::fflush(stdout);
     server.stop();
   });
-  server.run();
+  const bool served = server.run();
   // The server may have ended on its own: wake the signal thread.
   if (!signalled.exchange(true)) pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   std::printf("stopped after serving %zu documents; peak memory %.0f MB\n", store.cachedDocuments(), peakMegabytes());
-  return 0;
+  return served ? 0 : 1;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "RawHttp.h"
 #include "TestServer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -37,6 +39,15 @@ std::string document(const std::string& path) {
 }
 
 size_t residentBytes() { return DocumentStore::residentBytes(); }
+
+// The clients and the server share this process: a thousand connections are two thousand descriptors.
+void raiseDescriptorLimit() {
+  rlimit lim;
+  if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+    lim.rlim_cur = lim.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &lim);
+  }
+}
 
 // A normal client's request, answered in full.
 void expectPromptAnswer(const char* what) {
@@ -193,6 +204,68 @@ TEST(HostileClients, EndlessInputIsRefusedWithinBoundedMemory) {
   }
 }
 
+// A client that expects 100-continue is told at once whether to send its body: 100 before a body the server
+// will read, the final answer when there is none to wait for or the request is refused anyway.
+TEST(HostileClients, AnExpectationOfContinueIsAnsweredAtOnce) {
+  const std::string expect = "Expect: 100-continue\r\n";
+  struct {
+    const char* what;
+    std::string head;
+    bool bodyWithHead;  // the client sends its body without waiting
+    int first;          // the reply that comes before the body is sent
+    std::string body;
+    int final;  // the answer after the body; 0 when the first reply is the final one
+    bool closes;
+  } cases[] = {
+      {"a GET with a body to come", RawHttp::get("/NYA.xml", "Content-Length: 10\r\n" + expect), false, 100,
+       "0123456789", 200, false},
+      {"a GET without a body", RawHttp::get("/NYA.xml", expect), false, 200, "", 0, false},
+      {"a GET with an empty body", RawHttp::get("/NYA.xml", "Content-Length: 0\r\n" + expect), false, 200, "", 0,
+       false},
+      {"a GET of no document", RawHttp::get("/XYZ.xml", "Content-Length: 3\r\n" + expect), false, 100, "abc", 404,
+       false},
+      {"a body sent along", RawHttp::get("/NYA.xml", "Content-Length: 3\r\n" + expect), true, 200, "abc", 0, false},
+      {"HTTP/1.0, where the expectation is ignored",
+       "GET /NYA.xml HTTP/1.0\r\nContent-Length: 3\r\nConnection: keep-alive\r\n" + expect + "\r\n", true, 200, "abc",
+       0, false},
+      {"another method", "POST /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n" + expect + "\r\n", false, 405,
+       "", 0, true},
+      {"a body too large", RawHttp::get("/NYA.xml", "Content-Length: 1000000\r\n" + expect), false, 413, "", 0, true},
+      {"a body of unknown length", RawHttp::get("/NYA.xml", "Transfer-Encoding: chunked\r\n" + expect), false, 411, "",
+       0, true},
+      {"no Host", "GET /NYA.xml HTTP/1.1\r\nContent-Length: 10\r\n" + expect + "\r\n", false, 400, "", 0, true},
+  };
+  for (auto& k : cases) {
+    RawHttp c(port());
+    c.send(k.bodyWithHead ? k.head + k.body : k.head);
+    // Waited for as an event: a server that ignored the expectation leaves the client to its own fallback.
+    auto first = c.read(kPromptMillis);
+    ASSERT_TRUE(first.ok) << k.what << ": no reply before the body";
+    EXPECT_EQ(first.status, k.first) << k.what;
+    if (k.final) {
+      EXPECT_TRUE(first.body.empty()) << k.what << ": an interim reply with a body";
+      c.send(k.body);
+      auto last = c.read();
+      ASSERT_TRUE(last.ok) << k.what << ": no answer after the body";
+      EXPECT_EQ(last.status, k.final) << k.what;
+      if (k.final == 200) {
+        EXPECT_TRUE(last.body == document("/NYA.xml")) << k.what;
+      }
+    } else if (k.first == 200) {
+      EXPECT_TRUE(first.body == document("/NYA.xml")) << k.what;
+    }
+    if (k.closes) {
+      EXPECT_EQ(first.header("connection"), "close") << k.what;
+      EXPECT_TRUE(c.closedWithin(3000)) << k.what << ": the connection stays open";
+    } else {
+      c.send(RawHttp::get("/ARI.xml"));
+      auto next = c.read();
+      EXPECT_EQ(next.status, 200) << k.what << ": the connection is not usable after the answer";
+      EXPECT_TRUE(next.body == document("/ARI.xml")) << k.what;
+    }
+  }
+}
+
 TEST(HostileClients, PipelinedRequestsAreAnsweredInOrder) {
   const std::string nya = document("/NYA.xml"), bos = document("/BOS2004.xml");
   RawHttp c(port());
@@ -239,6 +312,7 @@ TEST(HostileClients, AGetBodyIsNeverTakenForARequest) {
 // Connections that send slowly, nothing, or never read their answers cost the server a little memory, not its
 // attention: a normal client is answered at once, and each kind is dropped within its deadline.
 TEST(HostileClients, SlowIdleAndNonReadingClientsDoNotHoldUpOthers) {
+  raiseDescriptorLimit();
   document("/BOS2004.xml");
   std::vector<std::unique_ptr<RawHttp>> idle, dripping, deaf;
   for (int i = 0; i < 500; ++i) idle.push_back(std::make_unique<RawHttp>(port()));
@@ -276,6 +350,40 @@ TEST(HostileClients, SlowIdleAndNonReadingClientsDoNotHoldUpOthers) {
   }
   EXPECT_EQ(closed, 200) << "clients that do not read still connected";
   expectPromptAnswer("after the slow clients");
+}
+
+// A thousand clients that pipeline requests for the largest kind of document and never read the answers: each
+// costs the server a bounded turn and references to the kept bytes, so a normal client is answered at once.
+TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
+  raiseDescriptorLimit();
+  document("/NYA.xml");
+  std::string burst;
+  for (int i = 0; i < 200; ++i) burst += RawHttp::get("/NYA.xml");
+  size_t before = residentBytes();
+  std::vector<std::unique_ptr<RawHttp>> flood;
+  for (int i = 0; i < 1000; ++i) {
+    flood.push_back(std::make_unique<RawHttp>(port()));
+    ASSERT_TRUE(flood.back()->connected()) << "flood connection " << i;
+    ::send(flood.back()->fd(), burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  std::vector<double> times;
+  for (int round = 0; round < 20; ++round) {
+    auto start = Clock::now();
+    RawHttp c(port());
+    ASSERT_TRUE(c.connected());
+    c.send(RawHttp::get("/NYA.xml"));
+    auto r = c.read(kPromptMillis);
+    EXPECT_TRUE(r.ok && r.status == 200) << "round " << round << ": no answer within " << kPromptMillis / 1000 << " s";
+    times.push_back(secondsSince(start));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_LT(residentBytes(), before + (96u << 20)) << "the server copies answers for clients that do not read";
+  std::sort(times.begin(), times.end());
+  EXPECT_LT(times.back(), kPromptSeconds) << "a normal client waited";
+  std::printf("a normal client among 1000 pipelining non-readers: median %.3f s, worst %.3f s\n",
+              times[times.size() / 2], times.back());
+  flood.clear();
+  expectPromptAnswer("after the flood");
 }
 
 // 512 keep-alive connections asking as fast as they can: every one is served, and a new client too.

@@ -39,7 +39,7 @@ TEST(BaseURLOverride, TakesOnlyHttpOrHttpsAddressesEndingInASlash) {
   }
 }
 
-struct Environment : ::testing::Test {
+struct BaseURLFromEnvironment : ::testing::Test {
   void SetUp() override { documentFetch::setOptions(documentFetch::defaultOptions()); }
   void TearDown() override {
     unsetenv("ZEPHLIN_BASE_URL");
@@ -47,7 +47,7 @@ struct Environment : ::testing::Test {
   }
 };
 
-TEST_F(Environment, ASoundAddressPointsTheLoadersAndKeepsTheLimits) {
+TEST_F(BaseURLFromEnvironment, ASoundAddressPointsTheLoadersAndKeepsTheLimits) {
   documentFetch::options before = documentFetch::defaultOptions();
   before.maxTimeSeconds = 7;
   documentFetch::setOptions(before);
@@ -57,7 +57,7 @@ TEST_F(Environment, ASoundAddressPointsTheLoadersAndKeepsTheLimits) {
   EXPECT_EQ(documentFetch::getOptions().maxTimeSeconds, 7);
 }
 
-TEST_F(Environment, ARefusedOrMissingAddressKeepsTheCompiledInOneAndARefusalSaysWhy) {
+TEST_F(BaseURLFromEnvironment, ARefusedOrMissingAddressKeepsTheCompiledInOneAndARefusalSaysWhy) {
   const std::string compiled = documentFetch::defaultOptions().baseURL;
   for (const char* value : {"http://127.0.0.1:41234", "ftp://127.0.0.1/", ""}) {
     setenv("ZEPHLIN_BASE_URL", value, 1);

@@ -25,7 +25,6 @@ echo "Boston: ${#YEARS[@]} seasons, 2004 is season $SEASON; $GAMES games of whic
 
 GAP=0.8
 ICON_Y=682
-ICON_CARDS=433
 ICON_BUBBLES=507
 ICON_LIST=581
 

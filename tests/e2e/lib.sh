@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # End-to-end driver: the real binary on a virtual X display, driven by xdotool, seen through screenshots.
 # Source it, then: e2e_start; e2e_click X Y; e2e_shot NAME; e2e_pixel NAME X Y; e2e_key Escape; e2e_wait_exit.
 # Exit statuses come back in E2E_STATUS. e2e_api_start brings up a data API of the script's own, which the
@@ -15,6 +16,8 @@ E2E_XVFB_PID=""
 E2E_APP_PID=""
 E2E_API_PID=""
 E2E_KEEP_PIDS=()
+# The program's exit status, for the scripts that source this file (e2e_wait_exit sets it).
+export E2E_STATUS=0
 # The data API's log holds this run's starts only.
 rm -f "$E2E_ART/data-api.log"
 
@@ -200,7 +203,9 @@ e2e_rgb() {
   { read -r magic; read -r w h; read -r max; } <"$f"
   [ "$magic" = P6 ] && [ "$max" = 255 ] || e2e_fail "$f is not an 8-bit raw frame"
   local header=$((${#magic} + ${#w} + ${#h} + ${#max} + 4))
-  echo $(od -An -tu1 -v -j $((header + ($3 * w + $2) * 3)) -N3 "$f")
+  local -a rgb
+  read -ra rgb < <(od -An -tu1 -v -j $((header + ($3 * w + $2) * 3)) -N3 "$f")
+  echo "${rgb[*]}"
 }
 e2e_describe() { echo "$(e2e_rgb "$1" "$2" "$3") at $2,$3 in $1.png"; }
 

@@ -90,7 +90,6 @@ expect_panel() {
 
 GAP=0.6
 ICON_Y=682
-ICON_CARDS=433
 ICON_RADAR=507
 ICON_LIST=581
 
@@ -104,7 +103,8 @@ e2e_shot seasons-teams
 e2e_near seasons-teams 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(e2e_describe seasons-teams 410 190)"
 e2e_click 512 575 0.5
 wait_season_screen seasons-opened
-expect_card seasons-opened "$YMID" $(echo "${SEASONS[$((NS / 2))]}" | cut -d' ' -f2-)
+read -ra card <<<"${SEASONS[$((NS / 2))]}"
+expect_card seasons-opened "$YMID" "${card[@]:1}"
 
 # 2. The timeline scrubbed to 1927: the carousel follows at once.
 e2e_click "$(e2e_timeline_touch_x "$I1927" "$NS")" 565 1.0
@@ -148,7 +148,8 @@ season_screen seasons-error && e2e_fail "the season screen showed without its da
 e2e_api_start
 e2e_click 512 480 1.0
 wait_season_screen seasons-retried
-expect_card seasons-retried "$YMID" $(echo "${SEASONS[$((NS / 2))]}" | cut -d' ' -f2-)
+read -ra card <<<"${SEASONS[$((NS / 2))]}"
+expect_card seasons-retried "$YMID" "${card[@]:1}"
 
 e2e_key Escape
 e2e_wait_exit

@@ -28,7 +28,6 @@ opened() {
 # Touches far enough apart in time that no two make a double tap.
 GAP=0.8
 ICON_Y=682
-ICON_CARDS=433
 ICON_GRID=507
 ICON_MAP=581
 

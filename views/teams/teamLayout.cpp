@@ -31,15 +31,6 @@ std::vector<teamLayout::point> teamLayout::gridCells(int count, float cardW, flo
   return cells;
 }
 
-teamLayout::box teamLayout::uprightFootprint(float x, float y, float scale, float cardW, float cardH) {
-  box b;
-  b.w = static_cast<int>(scale * cardW);
-  b.left = static_cast<int>(x - b.w / 2);
-  b.h = static_cast<int>(scale * cardH);
-  b.top = static_cast<int>(y - b.h / 2);
-  return b;
-}
-
 teamLayout::box teamLayout::lyingFootprint(float x, float y, float scale, float cardW, float cardH) {
   box b;
   b.w = static_cast<int>(scale * cardH);

@@ -26,8 +26,7 @@ class teamLayout {
   static int gridPerRow(int count);
   // Target centre of each of count cards, in card order; cardW x cardH is a card's upright size.
   static std::vector<point> gridCells(int count, float cardW, float cardH);
-  // Where a card stands on screen: upright (carousel) or lying on its side (grid), centred on (x, y).
-  static box uprightFootprint(float x, float y, float scale, float cardW, float cardH);
+  // Where a card lies on its side on screen (grid), centred on (x, y).
   static box lyingFootprint(float x, float y, float scale, float cardW, float cardH);
   // Whether a finger still lies on a lying card: within its integer half-sizes, edges included.
   static bool onLyingCard(float tx, float ty, float x, float y, float scale, float cardW, float cardH);

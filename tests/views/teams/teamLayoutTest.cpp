@@ -75,17 +75,6 @@ TEST(TeamCardFootprint, StrictEdgesAndTheGapBetweenGridCards) {
   EXPECT_TRUE(teamLayout::onLyingCard(147, 120, 98, 85, teamLayout::kGridScale, 250, 350));
   EXPECT_FALSE(teamLayout::onLyingCard(147.5f, 85, 98, 85, teamLayout::kGridScale, 250, 350));
   EXPECT_FALSE(teamLayout::onLyingCard(98, 49, 98, 85, teamLayout::kGridScale, 250, 350));
-
-  // The centred carousel card at (512, 325): x 387..637, y 150..500.
-  const teamLayout::box upright = teamLayout::uprightFootprint(512, 325, 1, 250, 350);
-  EXPECT_EQ(upright.left, 387);
-  EXPECT_EQ(upright.top, 150);
-  EXPECT_TRUE(upright.contains(388, 499));
-  EXPECT_FALSE(upright.contains(637, 300));
-  // Its right-hand neighbour at scale 0.915: 228 wide from 548.
-  const teamLayout::box side = teamLayout::uprightFootprint(662, 325, 0.915f, 250, 350);
-  EXPECT_EQ(side.w, 228);
-  EXPECT_EQ(side.left, 548);
 }
 
 TEST(TeamCardNames, EachViewShrinksAWideNameToExactlyItsLimit) {

@@ -18,7 +18,8 @@ class documentFetch {
 
   // The compiled-in defaults (BASE_URL and the limits above).
   static options defaultOptions();
-  // Tests point the fetch at their own server and shorten the limits; the program never calls it.
+  // Tests point the fetch at their own server and shorten the limits; the program calls it only for a
+  // ZEPHLIN_BASE_URL given at start.
   static void setOptions(const options& o);
   static options getOptions();
 

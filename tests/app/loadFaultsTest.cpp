@@ -44,6 +44,9 @@ const Rgba kBlack{0, 0, 0, 255};
 const int kLimitSeconds = 2;
 const int kMarginMillis = 3000;
 
+// A wait for an event, its limit scaled for this build (a sanitizer build of the almanac renders slowly).
+int scaled(int millis) { return millis * waitLimit::scale(); }
+
 enum class level { seasons, games, singleGame };
 
 const char* levelName(level l) {
@@ -212,11 +215,12 @@ TEST_P(LoadFault, ShowsTheErrorPageWithinTheLimitAndRetryLoadsTheLevel) {
   bool everLoaded = false;
   std::set<int> spinner;
   const steady::time_point start = steady::now();
-  const bool error = framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); },
-                                  [&] {
-                                    everLoaded = everLoaded || loaded(l);
-                                    if (!loading->isShowingError()) spinner.insert(loading->getLitSegment());
-                                  });
+  const bool error =
+      framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); },
+                   [&] {
+                     everLoaded = everLoaded || loaded(l);
+                     if (!loading->isShowingError()) spinner.insert(loading->getLitSegment());
+                   });
   const long waited =
       static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count());
   EXPECT_FALSE(everLoaded) << "the screen showed as loaded with whatever the fault left";
@@ -237,7 +241,7 @@ TEST_P(LoadFault, ShowsTheErrorPageWithinTheLimitAndRetryLoadsTheLevel) {
 
   ASSERT_TRUE(proxy->setMode(faultProxy::mode::pass));
   tapRetry();
-  ASSERT_TRUE(framesWithin(15000, [&] { return loaded(l); })) << "RETRY did not load the level";
+  ASSERT_TRUE(framesWithin(scaled(15000), [&] { return loaded(l); })) << "RETRY did not load the level";
   expectRightData(l);
   expectLevelDrawn();
 }
@@ -262,14 +266,15 @@ TEST_F(LoadFaults, AFrozenDataAPIShowsTheErrorPageAndRetryLoadsOnceItRunsAgain) 
   api->freeze();
   request(level::seasons);
   bool everLoaded = false;
-  const bool error = framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); },
-                                  [&] { everLoaded = everLoaded || loaded(level::seasons); });
+  const bool error =
+      framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); },
+                   [&] { everLoaded = everLoaded || loaded(level::seasons); });
   api->thaw();
   EXPECT_FALSE(everLoaded);
   ASSERT_TRUE(error);
   expectErrorPageDrawn();
   tapRetry();
-  ASSERT_TRUE(framesWithin(15000, [&] { return loaded(level::seasons); }));
+  ASSERT_TRUE(framesWithin(scaled(15000), [&] { return loaded(level::seasons); }));
   expectRightData(level::seasons);
   expectLevelDrawn();
 }
@@ -278,13 +283,13 @@ TEST_F(LoadFaults, AFrozenDataAPIShowsTheErrorPageAndRetryLoadsOnceItRunsAgain) 
 TEST_F(LoadFaults, RetryWhileTheFaultLastsShowsTheErrorPageAgain) {
   ASSERT_TRUE(proxy->setMode(faultProxy::mode::status500));
   request(level::games);
-  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); }));
+  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); }));
   const int before = proxy->requests();
   selectButton& r = loading->getRetryButton();
   tap(r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2);
   // The answer can come back within the frame that asks, so the spinner between may never be drawn.
-  ASSERT_TRUE(framesWithin(5000, [&] { return proxy->requests() > before; })) << "RETRY asked nothing";
-  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + kMarginMillis, [&] { return loading->isShowingError(); }));
+  ASSERT_TRUE(framesWithin(scaled(5000), [&] { return proxy->requests() > before; })) << "RETRY asked nothing";
+  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); }));
   h->frames(3);
   EXPECT_EQ(proxy->requests(), before + 1);
   EXPECT_FALSE(loaded(level::games));
@@ -292,7 +297,7 @@ TEST_F(LoadFaults, RetryWhileTheFaultLastsShowsTheErrorPageAgain) {
 
   ASSERT_TRUE(proxy->setMode(faultProxy::mode::pass));
   tapRetry();
-  ASSERT_TRUE(framesWithin(15000, [&] { return loaded(level::games); }));
+  ASSERT_TRUE(framesWithin(scaled(15000), [&] { return loaded(level::games); }));
   expectRightData(level::games);
 }
 
@@ -307,7 +312,7 @@ TEST_F(LoadFaults, TheNewestOfTwoLoadsWins) {
     ASSERT_TRUE(proxy->setMode(faultProxy::mode::slow));
     const int before = proxy->requests();
     request(l, "NYA");
-    ASSERT_TRUE(framesWithin(5000, [&] { return proxy->requests() > before; })) << "the first load never asked";
+    ASSERT_TRUE(framesWithin(scaled(5000), [&] { return proxy->requests() > before; })) << "the first load never asked";
     ASSERT_TRUE(proxy->setMode(faultProxy::mode::pass));
     request(l, "BOS");
     auto showsBoston = [&] {
@@ -317,7 +322,7 @@ TEST_F(LoadFaults, TheNewestOfTwoLoadsWins) {
       ASSERT_EQ(shown, l == level::seasons ? "RED SOX" : "BOS") << "the older load reached the screen";
     };
     ASSERT_TRUE(framesWithin(
-        10000, [&] { return loaded(l); }, showsBoston));
+        scaled(10000), [&] { return loaded(l); }, showsBoston));
     // Past the moment the first answer came in, and a little more.
     framesWithin(
         1500, [] { return false; }, showsBoston);

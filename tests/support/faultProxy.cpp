@@ -14,11 +14,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "waitLimit.h"
+
 namespace {
 // Short enough that a stop or a change of mode is seen within a frame or two of the test.
 const int kSliceMillis = 20;
-// An upstream that has not answered by then is taken as gone.
-const int kUpstreamMillis = 10000;
+// An upstream that has not answered by then is taken as gone, as is a client that has not sent its request;
+// a sanitizer build is slower.
+int upstreamMillis() { return 10000 * waitLimit::scale(); }
 
 using clock_type = std::chrono::steady_clock;
 
@@ -235,7 +238,7 @@ void faultProxy::serve(int fd) {
   std::string request;
   const clock_type::time_point start = clock_type::now();
   bool peerOpen = true;
-  while (!stopping.load() && request.find("\r\n\r\n") == std::string::npos && millisSince(start) < kUpstreamMillis) {
+  while (!stopping.load() && request.find("\r\n\r\n") == std::string::npos && millisSince(start) < upstreamMillis()) {
     pollfd p = {fd, POLLIN, 0};
     if (::poll(&p, 1, kSliceMillis) <= 0) continue;
     char buf[4096];
@@ -337,7 +340,7 @@ bool faultProxy::fetchUpstream(const std::string& path, upstreamAnswer& out) {
       connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
       break;
     }
-    if (millisSince(connecting) > kUpstreamMillis) connected = false;
+    if (millisSince(connecting) > upstreamMillis()) connected = false;
   }
   if (!connected || stopping.load()) {
     ::close(fd);
@@ -355,7 +358,7 @@ bool faultProxy::fetchUpstream(const std::string& path, upstreamAnswer& out) {
   size_t headerEnd = std::string::npos;
   long long length = -1;
   const clock_type::time_point start = clock_type::now();
-  while (!stopping.load() && millisSince(start) < kUpstreamMillis) {
+  while (!stopping.load() && millisSince(start) < upstreamMillis()) {
     if (headerEnd != std::string::npos && length >= 0 && reply.size() >= headerEnd + 4 + static_cast<size_t>(length))
       break;
     pollfd p = {fd, POLLIN, 0};

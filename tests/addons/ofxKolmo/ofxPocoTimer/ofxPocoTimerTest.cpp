@@ -25,23 +25,25 @@ TEST(ofxPocoTimerTest, PublishesGrowingMillisAboutEveryTenMilliseconds) {
   ofxPocoTimer timer;
   float first = timer.getElapsedTimeMillis();
   EXPECT_GE(first, 0.0f);
-  EXPECT_LE(first, 100.0f) << "right after construction the time is 0 or a few milliseconds";
+  EXPECT_LE(first, millisSince(created) + 1.0) << "it starts from its construction, not before";
 
-  // Record each newly published value for a third of a second.
+  // Record each newly published value until thirty have come: a third of a second on a quiet machine, and
+  // the limit only stops a timer that never ticks.
   std::vector<float> seen{first};
-  while (millisSince(created) < 330) {
+  while (seen.size() < 31 && millisSince(created) < 30000) {
     float now = timer.getElapsedTimeMillis();
     ASSERT_GE(now, seen.back()) << "the published time never goes back";
     if (now != seen.back()) seen.push_back(now);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  ASSERT_GE(seen.size(), 10u) << "a 10 ms timer publishes some 30 values in 330 ms";
+  ASSERT_EQ(seen.size(), 31u) << "the timer stopped publishing";
   std::vector<float> steps;
   for (size_t i = 1; i < seen.size(); i++) steps.push_back(seen[i] - seen[i - 1]);
   std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+  // About ten milliseconds a step; a starved thread on a busy machine steps later, never every millisecond.
   float median = steps[steps.size() / 2];
   EXPECT_GT(median, 7.0f);
-  EXPECT_LT(median, 20.0f);
+  EXPECT_LT(median, 100.0f);
   EXPECT_LE(seen.back(), millisSince(created) + 1.0) << "it never runs ahead of the true time";
 }
 

@@ -420,9 +420,16 @@ TEST(JourneyRandomTouches, EveryScreenKeepsDrawingAndMemoryLevelsOff) {
   // not every round above the one before it by more than allocator noise.
   EXPECT_LT(rss.back(), rss.front() + 96.0)
       << "resident memory grew from " << rss.front() << " to " << rss.back() << " MiB";
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed blocks in its quarantine (256 MiB) before it reuses them, so the resident set
+  // climbs round after round whatever the program frees; the ceiling above still bounds the whole run.
+  const double roundNoise = 24.0;
+#else
+  const double roundNoise = 4.0;
+#endif
   bool everyRoundGrew = true;
-  for (size_t i = 1; i < rss.size(); ++i) everyRoundGrew = everyRoundGrew && rss[i] > rss[i - 1] + 4.0;
-  EXPECT_FALSE(everyRoundGrew) << "resident memory grew by more than 4 MiB in every round";
+  for (size_t i = 1; i < rss.size(); ++i) everyRoundGrew = everyRoundGrew && rss[i] > rss[i - 1] + roundNoise;
+  EXPECT_FALSE(everyRoundGrew) << "resident memory grew by more than " << roundNoise << " MiB in every round";
   std::printf("  touches led to the teams %d times, the seasons %d, the games %d, a single game %d\n", touchedInto[0],
               touchedInto[1], touchedInto[2], touchedInto[3]);
   EXPECT_GT(j.menuOpenings, 0);

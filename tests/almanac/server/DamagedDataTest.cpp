@@ -31,16 +31,29 @@ void writeAll(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-TEST(DamagedData, AGameWhoseEventFileIsDamagedFailsUntilTheFileIsGood) {
-  char tmpl[] = "/tmp/zephlin-damaged-XXXXXX";
-  ASSERT_TRUE(::mkdtemp(tmpl));
-  const std::string events = std::string(tmpl) + "/events";
-  fs::create_directories(events);
-  fs::copy(cacheDir() + "/events/2004", events + "/2004", fs::copy_options::recursive);
+// A folder of the test's own holding a copy of 2004's unpacked event files, and what prepare recorded of them.
+struct seasonEventsCopy {
+  std::string root, events;
   std::map<std::string, PlayByPlay::Expected> expected;
+};
+
+void copy2004Events(const std::string& name, seasonEventsCopy& c) {
+  std::string tmpl = "/tmp/" + name + "-XXXXXX";
+  ASSERT_TRUE(::mkdtemp(tmpl.data()));
+  c.root = tmpl;
+  c.events = c.root + "/events";
+  fs::create_directories(c.events);
+  fs::copy(cacheDir() + "/events/2004", c.events + "/2004", fs::copy_options::recursive);
   for (const auto& [rel, r] : DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest())
-    if (rel.compare(0, 12, "events/2004/") == 0) expected[rel.substr(7)] = {r.size, r.checksum};
-  ASSERT_FALSE(expected.empty()) << "the data cache has no manifest";
+    if (rel.compare(0, 12, "events/2004/") == 0) c.expected[rel.substr(7)] = {r.size, r.checksum};
+  ASSERT_FALSE(c.expected.empty()) << "the data cache has no manifest";
+}
+
+TEST(DamagedData, AGameWhoseEventFileIsDamagedFailsUntilTheFileIsGood) {
+  seasonEventsCopy copy;
+  ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-damaged", copy));
+  const std::string& events = copy.events;
+  const auto& expected = copy.expected;
 
   PlayByPlay playByPlay(events, expected);
   DocumentStore store(data(), &playByPlay);
@@ -97,7 +110,7 @@ TEST(DamagedData, AGameWhoseEventFileIsDamagedFailsUntilTheFileIsGood) {
   writeAll(file, good);
   expectRight(later, "the file back");
   expectRight(last, "the file back");
-  fs::remove_all(tmpl);
+  fs::remove_all(copy.root);
 }
 
 // Changes one byte of a file in place, keeping its size.
@@ -141,15 +154,10 @@ TEST(DamagedData, AnEventFileChangedToTheSameSizeIsNeverServed) {
   const std::string game = "SLN200410270";
   for (bool readFirst : {false, true}) {
     const std::string when = readFirst ? "changed after its season was read" : "changed before its season was read";
-    char tmpl[] = "/tmp/zephlin-samesize-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    const std::string events = std::string(tmpl) + "/events";
-    fs::create_directories(events);
-    fs::copy(cacheDir() + "/events/2004", events + "/2004", fs::copy_options::recursive);
-    std::map<std::string, PlayByPlay::Expected> expected;
-    for (const auto& [rel, r] : DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest())
-      if (rel.compare(0, 12, "events/2004/") == 0) expected[rel.substr(7)] = {r.size, r.checksum};
-    ASSERT_FALSE(expected.empty()) << "the data cache has no manifest";
+    seasonEventsCopy copy;
+    ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-samesize", copy));
+    const std::string& events = copy.events;
+    const auto& expected = copy.expected;
     PlayByPlay playByPlay(events, expected);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
@@ -179,7 +187,7 @@ TEST(DamagedData, AnEventFileChangedToTheSameSizeIsNeverServed) {
     EXPECT_EQ(right.status, 200) << when << ", then the file good again";
     EXPECT_TRUE(right.body == reference->body) << when << ": other bytes than from the good file";
     EXPECT_EQ(right.cacheControl, "public, max-age=31536000, immutable") << when;
-    fs::remove_all(tmpl);
+    fs::remove_all(copy.root);
   }
 }
 

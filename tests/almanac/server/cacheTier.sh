@@ -28,6 +28,15 @@ fatal() {
 get() {
   curl -s -o "$WORK/body" -w '%{http_code} %header{x-cache-status}' --max-time 60 "$@"
 }
+# Whether process PID has ended within TENTHS tenths of a second: ends_within PID TENTHS.
+ends_within() {
+  local _
+  for _ in $(seq 1 "$2"); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$1" 2>/dev/null
+}
 
 # The almanacs read a copy of the data folder, so that its files can be damaged. Links cost no space; the
 # records are real copies, so that nothing the almanac writes reaches the original.
@@ -114,11 +123,7 @@ done
 
 # One almanac killed: every document still loads, from the other one (none of these was asked for before).
 kill -KILL "${PIDS[0]}"
-for _ in $(seq 1 100); do
-  kill -0 "${PIDS[0]}" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "${PIDS[0]}" 2>/dev/null && fatal "the first almanac (pid ${PIDS[0]}) outlived SIGKILL"
+ends_within "${PIDS[0]}" 100 || fatal "the first almanac (pid ${PIDS[0]}) outlived SIGKILL"
 SAMPLE=(BOS CHN SFN LAN NYA1927 CLE1927 BOS1990 CHN2023 LAN1988 NYN2000
   CLE192704120 BOS199004090 CHN202303300 BOS200410230)
 for key in "${SAMPLE[@]}"; do
@@ -152,11 +157,7 @@ done
 
 # SIGTERM stops nginx and the almanac left, removes the run folder and ends with 0.
 kill -TERM "$TIER_PID"
-for _ in $(seq 1 300); do
-  kill -0 "$TIER_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$TIER_PID" 2>/dev/null && fatal "the tier still runs 30 s after SIGTERM"
+ends_within "$TIER_PID" 300 || fatal "the tier still runs 30 s after SIGTERM"
 wait "$TIER_PID"
 status=$?
 TIER_PID=""

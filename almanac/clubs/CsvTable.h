@@ -28,6 +28,8 @@ class CsvTable {
   bool next(std::vector<std::string_view>& fields) { return reader_->next(fields); }
   bool complete(const std::vector<std::string_view>& fields) const { return fields.size() >= width_; }
   int line() const { return reader_->line(); }
+  // The file's bytes as read.
+  std::string_view text() const { return text_; }
 
  private:
   std::string text_;

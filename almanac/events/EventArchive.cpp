@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -51,16 +56,36 @@ bool hasRosterExtension(const std::string& name) {
   return ext == ".ROS";
 }
 
-bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(&out[0], size);
-  return static_cast<bool>(in) || size == 0;
+// The system's reason a file could not be read; 0 when it was read whole.
+int readWhole(const std::string& path, std::string& out) {
+  out.clear();
+  // Non-blocking, so that a pipe in a file's place is refused instead of waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  int err = 0;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = EISDIR;
+  } else {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+      ssize_t n = ::read(fd, &out[got], out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        err = errno;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    // A file that shrank while read is read as it now is; one that grew is caught by the checksum.
+    out.resize(got);
+  }
+  ::close(fd);
+  return err;
 }
 
 // Cuts a game's records out of its file's text and tells whether they are still exactly that game: its id
@@ -86,29 +111,31 @@ std::string baseName(const std::string& path) { return fs::path(path).filename()
 // Two cores serve requests; loading a season may take them both for its few hundred milliseconds.
 constexpr unsigned kLoadThreads = 4;
 
+std::string readFailure(const std::string& path, int err) {
+  return "cannot read " + path + ": " + std::strerror(err) + EventArchive::adviceFor(err);
+}
+
 }  // namespace
 
 // The games of one event file, each replayed once, in file order.
 struct EventArchive::FileResult {
-  bool readable = false;
   std::vector<std::pair<std::string, Season::Entry>> games;
   std::vector<RetroProblem> problems;
-  std::string fault;  // what the file check found wrong; nothing else is kept then
+  std::string fault;  // why the file cannot be used (unreadable, or failed the check); the season fails then
 };
 
 void EventArchive::readEventFile(const std::string& path, const RetroRoster& roster, const FileCheck& check,
                                  FileResult& out) {
   const std::string name = baseName(path);
   std::string text;
-  if (!readWhole(path, text)) {
-    out.problems.push_back({"", name, 0, "cannot read the event file"});
+  if (int err = readWhole(path, text)) {
+    out.fault = readFailure(path, err);
     return;
   }
   if (check) {
     out.fault = check(path, text);
     if (!out.fault.empty()) return;
   }
-  out.readable = true;
   // A game runs from its id record to the next one.
   size_t gameStart = std::string::npos;
   int gameLine = 0;
@@ -171,7 +198,7 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
   std::error_code ec;
   std::vector<std::string> eventFiles, rosterFiles;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
+    // Taken by name alone: an event file that is not a readable file fails the season, not drops out of it.
     std::string name = it->path().filename().string();
     if (hasEventExtension(name))
       eventFiles.push_back(it->path().string());
@@ -180,7 +207,8 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
   }
   if (ec)
     return fail("cannot read the season folder " + dir + ": " + ec.message() +
-                " (unpack retrosheet-events-YYYY.tar.xz there first)");
+                (ec.value() == ENOENT ? std::string(" (unpack retrosheet-events-YYYY.tar.xz there first)")
+                                      : adviceFor(ec.value())));
   if (eventFiles.empty())
     return fail("no event file (*.EVA, *.EVN, *.EVE, ...) in " + dir +
                 ": unpack retrosheet-events-YYYY.tar.xz into the folder first");
@@ -188,7 +216,16 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
   std::sort(rosterFiles.begin(), rosterFiles.end());
 
   auto season = std::make_unique<Season>();
-  for (const std::string& path : rosterFiles) season->roster.addFile(path, season->problems);
+  // A season is read whole or not at all: without a roster its games would name no one.
+  for (const std::string& path : rosterFiles) {
+    std::string text;
+    if (int err = readWhole(path, text)) return fail(readFailure(path, err));
+    if (check_) {
+      std::string fault = check_(path, text);
+      if (!fault.empty()) return fail(fault);
+    }
+    season->roster.addText(text, baseName(path), season->problems);
+  }
 
   // Files are independent once the rosters are read: replay them on a few threads, merge in file order.
   std::vector<FileResult> results(eventFiles.size());
@@ -200,7 +237,11 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
   unsigned threads = std::min<unsigned>(kLoadThreads, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<unsigned>(threads, static_cast<unsigned>(eventFiles.size()));
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  for (unsigned t = 1; t < threads; ++t) try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads now: fewer read the files
+    }
   worker();
   for (std::thread& t : pool) t.join();
 
@@ -209,7 +250,6 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
   for (size_t i = 0; i < results.size(); ++i) {
     FileResult& r = results[i];
     for (RetroProblem& p : r.problems) season->problems.push_back(std::move(p));
-    if (!r.readable) continue;
     size_t fileIndex = season->files.size();
     season->files.push_back(eventFiles[i]);
     for (auto& [id, entry] : r.games) {
@@ -272,7 +312,18 @@ std::vector<std::string> EventArchive::gameIds(int year) const {
   return ids;
 }
 
-std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId) const {
+std::string EventArchive::adviceFor(int err) {
+  switch (err) {
+    case EMFILE:
+    case ENFILE:
+      return " (the server is out of file descriptors: raise the open-file limit with ulimit -n, or let fewer "
+             "clients connect)";
+    case ENOMEM: return " (the machine is short of memory)";
+    default: return " (run `almanac prepare` to repair the data cache)";
+  }
+}
+
+std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId, std::string* why) const {
   std::shared_lock<std::shared_mutex> lock(mutex_);
   auto s = seasons_.find(yearOfGame(gameId));
   if (s == seasons_.end()) return nullptr;
@@ -283,16 +334,26 @@ std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId) c
   // The whole file, so that the check sees every byte; a file unpacked again since loading may have moved the
   // game: never replay another game's records.
   std::string file, text;
-  if (!readWhole(path, file)) return nullptr;
-  if (check_ && !check_(path, file).empty()) return nullptr;
+  if (int err = readWhole(path, file)) {
+    if (why) *why = readFailure(path, err);
+    return nullptr;
+  }
+  if (check_) {
+    std::string fault = check_(path, file);
+    if (!fault.empty()) {
+      if (why) *why = fault;
+      return nullptr;
+    }
+  }
   if (!cutGame(file, gameId, e.offset, e.length, text)) return nullptr;
   return std::make_shared<RetroGame>(RetroGameReader::read(text, s->second->roster, baseName(path), e.line));
 }
 
-bool EventArchive::renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml) const {
+bool EventArchive::renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml,
+                              std::string* why) const {
   playByPlayXml.clear();
   finalStatsXml.clear();
-  std::shared_ptr<const RetroGame> g = game(gameId);
+  std::shared_ptr<const RetroGame> g = game(gameId, why);
   if (!g) return false;
   playByPlayXml = g->playByPlayXml();
   finalStatsXml = g->finalStatsXml();

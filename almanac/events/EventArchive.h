@@ -39,9 +39,10 @@ class EventArchive {
   void setFileCheck(FileCheck check) { check_ = std::move(check); }
 
   // Reads every event file (*.EVA, *.EVN, *.EVF, *.EVE) and roster (*.ROS) of one unpacked season folder,
-  // such as <cache>/2004/. Each game is replayed once to check it; problems() collects what could not be
-  // read. Returns false with a message in error when the folder holds no event file or cannot be read.
-  // Loading a season again replaces it.
+  // such as <cache>/2004/. Each game is replayed once to check it; problems() collects the records that could
+  // not be read. The season is read whole or not at all: false, with what failed and what to do in error,
+  // when the folder holds no event file, or it or any of its files cannot be read or fails the file check.
+  // Loading a season again replaces it (a failed load keeps what was loaded before).
   bool loadSeason(const std::string& dir, std::string* error = nullptr);
 
   bool hasSeason(int year) const;
@@ -53,10 +54,12 @@ class EventArchive {
 
   // Replays one game from its file, read whole and judged by the file check (about a tenth of a millisecond);
   // null when the game is unknown or its file can no longer be read, fails the check or has changed since
-  // loading (load the season again).
-  std::shared_ptr<const RetroGame> game(const std::string& gameId) const;
-  // The playbyplay and finalstats elements of a loaded game; false (both left empty) when it is unknown.
-  bool renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml) const;
+  // loading (load the season again). why, when given, says why a file could not be read or failed the
+  // check; it stays empty for an unknown game and for one that moved in its file.
+  std::shared_ptr<const RetroGame> game(const std::string& gameId, std::string* why = nullptr) const;
+  // The playbyplay and finalstats elements of a loaded game; false (both left empty) as game() fails.
+  bool renderGame(const std::string& gameId, std::string& playByPlayXml, std::string& finalStatsXml,
+                  std::string* why = nullptr) const;
 
   // Compares the play-by-play's final score with the expected one (the game log's) and records a problem
   // when they differ or the game is unknown. Returns true when they agree.
@@ -67,6 +70,8 @@ class EventArchive {
 
   // The season of a game id (characters 4 to 7), -1 when the id is malformed.
   static int yearOfGame(const std::string& gameId);
+  // What to do when a data file cannot be read for the system's reason err (an errno), as " (...)".
+  static std::string adviceFor(int err);
 
  private:
   struct Season;

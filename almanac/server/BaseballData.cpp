@@ -153,6 +153,13 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
                         const std::map<std::string, DataCache::FileRecord>* unpacked) {
   Timer timer;
   *this = BaseballData();
+  cacheDir_ = cacheDir;
+  unpacked_ = unpacked && !unpacked->empty() ? unpacked : nullptr;
+  // Held only while reading: the caller's manifest may not outlive the call.
+  struct EndOfLoad {
+    BaseballData& data;
+    ~EndOfLoad() { data.unpacked_ = nullptr; }
+  } endOfLoad{*this};
   if (!table_.loadBuiltIn(error)) return false;
 
   const std::string lahman = cacheDir + "/lahman";
@@ -175,7 +182,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
     }
     if (!firstYear_) firstYear_ = year;
     lastYear_ = year;
-    if (!loadGameLog(path, Regular, year, error, unpacked)) return false;
+    if (!loadGameLog(path, Regular, year, error)) return false;
     if (verbose && year % 10 == 0) {
       std::printf("  game logs read through %d (%zu games)\n", year, games_.size());
       std::fflush(stdout);
@@ -189,7 +196,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
       if (error) *error = "missing post-season game log " + path + ": run 'almanac prepare' again";
       return false;
     }
-    if (!loadGameLog(path, p.second, 0, error, unpacked)) return false;
+    if (!loadGameLog(path, p.second, 0, error)) return false;
   }
   if (verbose) {
     std::printf("  %zu games, %zu team seasons, %zu players\n", games_.size(), seasons_.size(), players_.size());
@@ -212,6 +219,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
 bool BaseballData::loadParks(const std::string& dir, std::string* error) {
   CsvTable csv;
   if (!csv.open(dir + "/ballparks.csv", {"PARKID", "NAME", "CITY"}, error)) return false;
+  checkTable(dir + "/ballparks.csv", csv);
   const int id = csv.column("PARKID"), name = csv.column("NAME"), city = csv.column("CITY");
   std::vector<std::string_view> f;
   while (csv.next(f)) {
@@ -230,6 +238,7 @@ bool BaseballData::loadParks(const std::string& dir, std::string* error) {
 bool BaseballData::loadRetroTeams(const std::string& dir, std::string* error) {
   CsvTable csv;
   if (!csv.open(dir + "/teams.csv", {"TEAM", "CITY", "NICKNAME"}, error)) return false;
+  checkTable(dir + "/teams.csv", csv);
   const int team = csv.column("TEAM"), cityAt = csv.column("CITY"), nickname = csv.column("NICKNAME");
   std::vector<std::string_view> f;
   while (csv.next(f)) {
@@ -246,6 +255,7 @@ bool BaseballData::loadRetroTeams(const std::string& dir, std::string* error) {
 bool BaseballData::loadPlayers(const std::string& dir, std::string* error) {
   CsvTable csv;
   if (!csv.open(dir + "/People.csv", {"nameFirst", "nameLast", "retroID"}, error)) return false;
+  checkTable(dir + "/People.csv", csv);
   const int first = csv.column("nameFirst"), last = csv.column("nameLast"), retro = csv.column("retroID");
   std::vector<std::string_view> f;
   while (csv.next(f)) {
@@ -297,26 +307,21 @@ int BaseballData::teamSeasonFor(const std::string& retro, int year, const std::s
   return index;
 }
 
-bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std::string* error,
-                               const std::map<std::string, DataCache::FileRecord>* unpacked) {
+bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std::string* error) {
   std::string text;
   if (!CsvReader::readFile(path, text, error)) return false;
   // The bytes read are the bytes checked: a file changed after prepare, even to the same size, is found here.
-  std::string fault;
-  if (unpacked && !unpacked->empty()) {
-    auto it = unpacked->find("gamelog/" + path.substr(path.rfind('/') + 1));
-    if (it == unpacked->end())
-      fault = path + " was not unpacked from the archives";
-    else if (text.size() != it->second.size || DataCache::checksumOf(text) != it->second.checksum)
-      fault = path + " is not the file that was unpacked (its checksum differs)";
-  }
+  const std::string fault = unpackedFault(path, text);
   if (logFaults_.size() > 255) {
     if (error) *error = path + ": more game logs than the data has ever had";
     return false;
   }
   const auto log = static_cast<uint8_t>(logFaults_.size());
   logFaults_.push_back(fault);
-  if (!fault.empty()) damagedLogs_.push_back(fault);
+  if (!fault.empty()) {
+    damagedFiles_.push_back(fault);
+    if (kind == Regular) yearFaults_.emplace(year, fault);
+  }
   CsvReader reader(text);
   std::vector<std::string_view> f;
   f.reserve(170);
@@ -338,6 +343,7 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     }
     int gameYear = static_cast<int>(date / 10000);
     if (kind == Regular && gameYear != year) continue;
+    if (!fault.empty()) yearFaults_.emplace(gameYear, fault);
     Game g;
     g.log = log;
     g.date = static_cast<int>(date);
@@ -426,37 +432,47 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
   return true;
 }
 
-std::string BaseballData::gameFault(int game) const { return logFaults_[games_[game].log]; }
-
-std::string BaseballData::scheduleFault(int teamSeason) const {
-  if (damagedLogs_.empty()) return {};
-  // The season's own games hold every log its document reads: its year's (records, ranks) and the
-  // post-season ones it played in.
-  for (int g : seasons_[teamSeason].games)
-    if (!logFaults_[games_[g].log].empty()) return logFaults_[games_[g].log];
+std::string BaseballData::unpackedFault(const std::string& path, std::string_view bytes) const {
+  if (!unpacked_) return {};
+  const std::string rel = path.compare(0, cacheDir_.size() + 1, cacheDir_ + "/") == 0
+                              ? path.substr(cacheDir_.size() + 1)
+                              : path.substr(path.rfind('/', path.rfind('/') - 1) + 1);
+  auto it = unpacked_->find(rel);
+  if (it == unpacked_->end()) return path + " was not unpacked from the archives";
+  if (bytes.size() != it->second.size || DataCache::checksumOf(bytes) != it->second.checksum)
+    return path + " is not the file that was unpacked (its checksum differs)";
   return {};
 }
 
-std::string BaseballData::seasonStatsFault(int teamSeason) const {
-  const TeamSeason& s = seasons_[teamSeason];
-  // Compared with the league's highest: any season of that league totalled from a damaged log counts.
-  for (int other : seasonsOfYear(s.year)) {
-    const TeamSeason& o = seasons_[other];
-    if (o.league != s.league || o.fromDatabank) continue;
-    for (int g = 0; g < o.regularGames; ++g)
-      if (!logFaults_[games_[o.games[g]].log].empty()) return logFaults_[games_[o.games[g]].log];
-  }
-  // Series won after the Databank's table come from the post-season logs.
-  if (s.year > lastSeriesPostYear_)
-    for (size_t g = s.regularGames; g < s.games.size(); ++g)
-      if (!logFaults_[games_[s.games[g]].log].empty()) return logFaults_[games_[s.games[g]].log];
-  return {};
+void BaseballData::checkTable(const std::string& path, const CsvTable& csv) {
+  std::string fault = unpackedFault(path, csv.text());
+  if (fault.empty()) return;
+  damagedFiles_.push_back(fault);
+  if (tableFault_.empty()) tableFault_ = fault;
+}
+
+std::string BaseballData::yearFault(int year) const {
+  auto it = yearFaults_.find(year);
+  return it == yearFaults_.end() ? std::string() : it->second;
+}
+
+std::string BaseballData::gameFault(int game) const {
+  if (!tableFault_.empty()) return tableFault_;
+  const std::string& own = logFaults_[games_[game].log];
+  return own.empty() ? yearFault(games_[game].date / 10000) : own;
+}
+
+std::string BaseballData::scheduleFault(int teamSeason) const {
+  // A season's document holds its year's records and ranks and the post-season games it played, all of
+  // one year.
+  return tableFault_.empty() ? yearFault(seasons_[teamSeason].year) : tableFault_;
 }
 
 std::string BaseballData::clubFault(int club) const {
-  if (damagedLogs_.empty()) return {};
+  if (!tableFault_.empty()) return tableFault_;
+  // Each season's statistics and series, compared with its league's that year.
   for (int s : clubs_[club].seasons) {
-    std::string fault = seasonStatsFault(s);
+    std::string fault = yearFault(seasons_[s].year);
     if (!fault.empty()) return fault;
   }
   return {};
@@ -470,6 +486,7 @@ bool BaseballData::loadDatabankTeams(const std::string& dir, std::string* error)
                  "SHO",    "SV",   "IPouts", "HA",    "HRA", "BBA", "E",  "DP", "FP", "name", "teamIDretro"},
                 error))
     return false;
+  checkTable(dir + "/Teams.csv", csv);
   auto col = [&](const char* name) { return csv.column(name); };
   std::vector<std::string_view> f;
   const std::pair<int, const char*> columns[] = {
@@ -625,6 +642,7 @@ void BaseballData::finishStats() {
 bool BaseballData::loadSeriesPost(const std::string& dir, std::string* error) {
   CsvTable csv;
   if (!csv.open(dir + "/SeriesPost.csv", {"yearID", "round", "teamIDwinner"}, error)) return false;
+  checkTable(dir + "/SeriesPost.csv", csv);
   const int yearAt = csv.column("yearID"), roundAt = csv.column("round"), winner = csv.column("teamIDwinner");
   std::vector<std::string_view> f;
   while (csv.next(f)) {

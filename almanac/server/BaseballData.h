@@ -5,10 +5,13 @@
 #include "ClubTable.h"
 #include "DataCache.h"
 
+class CsvTable;
+
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -118,15 +121,16 @@ class BaseballData {
 
   // Reads the unpacked data of cacheDir (lahman/, misc/, gamelog/). Progress goes to standard output when
   // verbose. False with a message saying which file is bad and what to do. unpacked: the files as prepare
-  // recorded them (DataCache::manifest); a game log whose bytes differ is still read, but every document
-  // built from it is refused (the faults below) until the data is read again from a repaired cache.
+  // recorded them (DataCache::manifest); a file whose bytes differ is still read, but every document that
+  // may be built from it is refused (the faults below) until the data is read again from a repaired cache.
   bool load(const std::string& cacheDir, bool verbose, std::string* error,
             const std::map<std::string, DataCache::FileRecord>* unpacked = nullptr);
 
-  // What is wrong with the game logs that went into a document; empty when they are as unpacked. A season's
-  // games carry its log's records and ranks, a club's seasons the statistics totalled from the logs and
-  // the leagues they are compared with.
-  const std::vector<std::string>& damagedLogs() const { return damagedLogs_; }
+  // What is wrong with the files read (game logs and tables); empty when they are as unpacked.
+  const std::vector<std::string>& damagedFiles() const { return damagedFiles_; }
+  // Why a document cannot be made from the data read; empty when it can. A changed game log refuses every
+  // document of the years it holds games of (a changed line may have moved a game to another club or date),
+  // and the club documents of every club that played in those years; a changed table refuses everything.
   std::string gameFault(int game) const;
   std::string scheduleFault(int teamSeason) const;
   std::string clubFault(int club) const;
@@ -164,9 +168,11 @@ class BaseballData {
   bool loadParks(const std::string& dir, std::string* error);
   bool loadRetroTeams(const std::string& dir, std::string* error);
   bool loadPlayers(const std::string& dir, std::string* error);
-  bool loadGameLog(const std::string& path, Kind kind, int year, std::string* error,
-                   const std::map<std::string, DataCache::FileRecord>* unpacked);
-  std::string seasonStatsFault(int teamSeason) const;
+  bool loadGameLog(const std::string& path, Kind kind, int year, std::string* error);
+  // What is wrong with bytes read from a file below the cache folder, as against the manifest.
+  std::string unpackedFault(const std::string& path, std::string_view bytes) const;
+  void checkTable(const std::string& path, const CsvTable& csv);
+  std::string yearFault(int year) const;
   bool loadDatabankTeams(const std::string& dir, std::string* error);
   bool loadSeriesPost(const std::string& dir, std::string* error);
   int teamSeasonFor(const std::string& retro, int year, const std::string& league);
@@ -203,6 +209,10 @@ class BaseballData {
   int lastYear_ = 0;
   int lastDatabankYear_ = 0;
   LoadStats loadStats_;
-  std::vector<std::string> logFaults_;  // by Game::log: empty, or what is wrong with that game log
-  std::vector<std::string> damagedLogs_;
+  std::string cacheDir_;
+  const std::map<std::string, DataCache::FileRecord>* unpacked_ = nullptr;  // while loading
+  std::vector<std::string> logFaults_;     // by Game::log: empty, or what is wrong with that game log
+  std::map<int, std::string> yearFaults_;  // years a changed game log holds games of
+  std::string tableFault_;                 // a changed table, which every document may draw on
+  std::vector<std::string> damagedFiles_;
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <netdb.h>
@@ -19,6 +20,7 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <thread>
@@ -41,8 +43,8 @@ constexpr int kAnswersPerTurn = 32;
 // Bytes written to one connection in one go: a client that takes answers as fast as they come (or a flood
 // of pipelined requests) cannot make the others wait for more than this.
 constexpr size_t kBytesPerTurn = 128 * 1024;
-// Requests are taken while less than this waits to be sent, so what a client that stops reading holds is a
-// few references to kept documents, not copies of them.
+// Requests are taken while the answers waiting to be sent pin less than this (their heads and the whole documents
+// they refer to), so what a client that stops reading holds is a few references to kept documents, not copies.
 constexpr size_t kMaxWaitingBytes = 256 * 1024;
 constexpr size_t kMaxWaitingAnswers = 64;
 constexpr int kMaxIov = 64;
@@ -53,6 +55,23 @@ constexpr int kSendBufferBytes = 128 * 1024;
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr size_t kMaxLingerBytes = 1 << 20;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
+// Descriptors a render worker may hold at once: a season's event files read on a few threads, its folder, a
+// game's file read again, a checksum's read; and a few for the logs and /proc.
+constexpr int kDescriptorsPerWorker = 8;
+constexpr int kDescriptorsSpare = 16;
+// Clients refused at the cap are reported at most this often.
+constexpr auto kRefusalReportEvery = std::chrono::seconds(10);
+
+// Descriptors the process holds now; -1 when /proc cannot tell.
+int openDescriptors() {
+  DIR* d = ::opendir("/proc/self/fd");
+  if (!d) return -1;
+  int n = 0;
+  while (dirent* e = ::readdir(d))
+    if (e->d_name[0] != '.') ++n;
+  ::closedir(d);
+  return n - 1;  // the listing's own
+}
 
 const char* reasonOf(int status) {
   switch (status) {
@@ -87,6 +106,7 @@ struct DataServer::Impl {
     std::shared_ptr<const Document> doc;
     const char* body = nullptr;
     size_t bodyLength = 0;
+    size_t pinned = 0;  // the head and the whole document it keeps alive, however little of it is sent
   };
 
   struct Conn {
@@ -108,7 +128,7 @@ struct DataServer::Impl {
     std::vector<Answer> out;  // from out[outFirst], in order
     size_t outFirst = 0;
     size_t outSent = 0;  // bytes of out[outFirst] already sent
-    size_t waitingBytes = 0;
+    size_t pinned = 0;   // what the waiting answers pin
   };
 
   struct Completion {
@@ -142,6 +162,7 @@ struct DataServer::Impl {
     void readSome(Conn& c);
     void drive(Conn& c, Clock::time_point now);
     bool advanceInput(Conn& c, Clock::time_point now);
+    bool takesRequests(const Conn& c) const;
     enum class Flush { Done, Blocked, TurnOver };
     Flush flush(Conn& c, Clock::time_point now, size_t& written);
     void dispatch(Conn& c);
@@ -155,6 +176,7 @@ struct DataServer::Impl {
     void completions(Clock::time_point now);
     void sweep(Clock::time_point now);
     void setInterest(Conn& c, uint32_t events);
+    void release(Conn& c, Answer& a);
     void destroy(int fd);
     const std::string& httpDate();
   };
@@ -167,6 +189,10 @@ struct DataServer::Impl {
   std::vector<std::unique_ptr<Loop>> loops;
   std::atomic<bool> stopping{false};
   std::atomic<int> connections{0};
+  std::atomic<size_t> queued{0};  // what every connection's waiting answers pin
+  int reserved = 0;               // descriptors kept from the clients, set at bind
+  std::atomic<long> refused{0};   // clients refused at the cap since the last report
+  std::atomic<int64_t> lastRefusalReport{0};
   std::atomic<uint64_t> serial{0};
   std::mutex taskMutex;
   std::condition_variable taskReady;
@@ -177,6 +203,8 @@ struct DataServer::Impl {
 
   void work();
   void fail(const char* what);
+  int connectionCap() const;
+  void reportRefusal(Clock::time_point now);
   void wake(Loop& loop) {
     uint64_t one = 1;
     // EAGAIN: the counter is full, so the loop is woken already.
@@ -196,6 +224,26 @@ void DataServer::Impl::fail(const char* what) {
   }
   taskReady.notify_all();
   for (auto& loop : loops) wake(*loop);
+}
+
+int DataServer::Impl::connectionCap() const {
+  rlimit lim;
+  if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return options.maxConnections;
+  const long room = static_cast<long>(lim.rlim_cur) - reserved;
+  return static_cast<int>(std::clamp<long>(room, 0, options.maxConnections));
+}
+
+void DataServer::Impl::reportRefusal(Clock::time_point now) {
+  const int64_t at = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  int64_t last = lastRefusalReport.load();
+  if (last != 0 && at - last < kRefusalReportEvery.count()) return;
+  if (!lastRefusalReport.compare_exchange_strong(last, at)) return;
+  rlimit lim{};
+  ::getrlimit(RLIMIT_NOFILE, &lim);
+  std::fprintf(stderr,
+               "almanac: %ld clients refused: %d are connected, all that the open-file limit of %llu allows beside "
+               "the %d descriptors kept for the data files (raise it with ulimit -n, or let fewer clients connect)\n",
+               refused.exchange(0), connections.load(), static_cast<unsigned long long>(lim.rlim_cur), reserved);
 }
 
 const std::string& DataServer::Impl::Loop::httpDate() {
@@ -231,8 +279,15 @@ void DataServer::Impl::Loop::destroy(int fd) {
   if (::epoll_ctl(epfd, EPOLL_CTL_DEL, fd, nullptr) != 0)
     std::fprintf(stderr, "almanac: a closed connection was not watched (epoll_ctl: %s)\n", std::strerror(errno));
   ::close(fd);
+  impl->queued -= it->second->pinned;
   conns.erase(it);
   --impl->connections;
+}
+
+void DataServer::Impl::Loop::release(Conn& c, Answer& a) {
+  c.pinned -= a.pinned;
+  impl->queued -= a.pinned;
+  a = Answer();  // the document is let go as soon as it is sent
 }
 
 void DataServer::Impl::Loop::run() {
@@ -273,6 +328,8 @@ void DataServer::Impl::Loop::run() {
 }
 
 void DataServer::Impl::Loop::accept(Clock::time_point now) {
+  // Read at each turn: the limit may be raised while the server runs.
+  const int cap = impl->connectionCap();
   for (int i = 0; i < 64; ++i) {
     int fd = ::accept4(impl->listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
@@ -290,9 +347,12 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
       }
       return;  // EAGAIN: another loop took it, or none left
     }
-    if (impl->connections.fetch_add(1) >= impl->options.maxConnections) {
+    if (impl->connections.fetch_add(1) >= cap) {
+      // Past the cap a client is closed at once: the descriptors left are the data files'.
       --impl->connections;
       ::close(fd);
+      ++impl->refused;
+      impl->reportRefusal(now);
       continue;
     }
     int yes = 1, sendBuffer = kSendBufferBytes;
@@ -350,8 +410,7 @@ void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
   for (;;) {
     // Requests are taken while little waits to be sent; their answers go out together.
     while (!c.closed && (c.state == Conn::ReadingHead || c.state == Conn::DiscardingBody) &&
-           answers < kAnswersPerTurn && c.waitingBytes < kMaxWaitingBytes &&
-           c.out.size() - c.outFirst < kMaxWaitingAnswers) {
+           answers < kAnswersPerTurn && takesRequests(c)) {
       size_t before = c.out.size();
       if (!advanceInput(c, now)) break;
       if (c.out.size() > before) ++answers;
@@ -386,6 +445,16 @@ void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
       if (answers >= kAnswersPerTurn && !c.in.empty()) setInterest(c, EPOLLOUT);
       return;
   }
+}
+
+// Whether a connection may have another request read while its answers wait. Past the budget of all
+// connections, those holding more than an even share wait until theirs are taken; one holding nothing is
+// always served, so a client that reads its answers never waits on those that do not.
+bool DataServer::Impl::Loop::takesRequests(const Conn& c) const {
+  if (c.pinned >= kMaxWaitingBytes || c.out.size() - c.outFirst >= kMaxWaitingAnswers) return false;
+  const size_t budget = impl->options.queueBudgetBytes;
+  if (budget == 0 || c.pinned == 0 || impl->queued.load(std::memory_order_relaxed) < budget) return true;
+  return c.pinned < budget / static_cast<size_t>(std::max(1, impl->connections.load(std::memory_order_relaxed)));
 }
 
 // Reads the next request out of what the client sent; true when the connection moved on.
@@ -488,8 +557,10 @@ void DataServer::Impl::Loop::queue(Conn& c, std::string head, const std::shared_
 
 void DataServer::Impl::Loop::queueInterim(Conn& c, std::string head, const std::shared_ptr<const Document>& doc,
                                           const char* body, size_t length) {
-  c.waitingBytes += head.size() + length;
-  c.out.push_back({std::move(head), doc, body, length});
+  const size_t pinned = head.size() + (doc ? doc->body.size() : length);
+  c.pinned += pinned;
+  impl->queued += pinned;
+  c.out.push_back({std::move(head), doc, body, length, pinned});
 }
 
 void DataServer::Impl::Loop::answerText(Conn& c, int status, const std::string& text, bool close, const char* extra) {
@@ -579,7 +650,6 @@ DataServer::Impl::Loop::Flush DataServer::Impl::Loop::flush(Conn& c, Clock::time
     c.deadline = now + std::chrono::seconds(impl->options.timeoutSeconds);
     size_t sent = static_cast<size_t>(n);
     written += sent;
-    c.waitingBytes -= sent;
     while (sent > 0) {
       Answer& a = c.out[c.outFirst];
       size_t left = a.head.size() + a.bodyLength - c.outSent;
@@ -588,7 +658,7 @@ DataServer::Impl::Loop::Flush DataServer::Impl::Loop::flush(Conn& c, Clock::time
         break;
       }
       sent -= left;
-      a = Answer();  // the document is let go as soon as it is sent
+      release(c, a);
       ++c.outFirst;
       c.outSent = 0;
     }
@@ -752,6 +822,23 @@ bool DataServer::bind(std::string* error) {
   ::getsockname(impl_->listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
   port_ = addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
                                      : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+  // What the process holds now stays with it; each render worker may need a season's files on top.
+  const int held = openDescriptors();
+  const int own = held >= 0 ? held : 3 + 2 + 2 * static_cast<int>(impl_->loops.size());
+  const int forFiles = options_.reservedDescriptors >= 0 ? options_.reservedDescriptors
+                                                         : options_.threads * kDescriptorsPerWorker + kDescriptorsSpare;
+  impl_->reserved = own + forFiles;
+  if (impl_->connectionCap() < 1) {
+    rlimit lim{};
+    ::getrlimit(RLIMIT_NOFILE, &lim);
+    if (error)
+      *error = "cannot serve on " + where + ": the open-file limit of " + std::to_string(lim.rlim_cur) +
+               " leaves no descriptor for clients beside the " + std::to_string(impl_->reserved) +
+               " kept for the server and its data files (raise it with ulimit -n, or pass fewer --threads)";
+    ::close(impl_->listenFd);
+    impl_->listenFd = -1;
+    return false;
+  }
   // Every loop takes new clients; the kernel wakes one of them for each.
   for (auto& loop : impl_->loops) {
     epoll_event ev{};
@@ -782,10 +869,15 @@ bool DataServer::run() {
     impl_->connections -= static_cast<int>(loop->conns.size());
     loop->conns.clear();
   }
+  impl_->queued = 0;
   std::lock_guard<std::mutex> lock(impl_->taskMutex);
   impl_->tasks.clear();
   return !impl_->failed;
 }
+
+size_t DataServer::queuedBytes() const { return impl_->queued.load(); }
+
+int DataServer::connectionCap() const { return impl_->connectionCap(); }
 
 void DataServer::stop() {
   if (!impl_) return;

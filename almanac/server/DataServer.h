@@ -4,6 +4,7 @@
 // worker threads. Every connection's memory is bounded before anything is read.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,15 @@ class DataServer {
     int port = 0;            // 0: any free port (see port())
     int threads = 0;         // event loops, and as many render workers; 0: the cores, at most 4
     int timeoutSeconds = 5;  // for a request head to arrive, and for each step of writing an answer
+    // Also held under the open-file limit less reservedDescriptors, read again as clients come, so that a
+    // flood of clients is refused at the door instead of leaving a season's files no descriptor.
     int maxConnections = 20000;
+    // Descriptors kept for all but the clients: each render worker's event files (a season is read on a few
+    // threads), the listening socket, the event loops, the logs. -1: worked out from threads.
+    int reservedDescriptors = -1;
+    // What the answers waiting on all connections may pin of kept documents before the connections that hold
+    // the most read no new request; 0: no such bound (each connection's own bound still holds).
+    size_t queueBudgetBytes = 0;
   };
 
   DataServer(DocumentStore& store, Options options);
@@ -30,6 +39,12 @@ class DataServer {
   bool run();
   // Ends run() at once, whatever the clients are doing; safe from any thread, and before run().
   void stop();
+
+  // Bytes of the answers waiting to be sent on every connection now: their heads and the document bytes
+  // they refer to (a document waiting on two connections counts twice).
+  size_t queuedBytes() const;
+  // The most clients served at once under the open-file limit now.
+  int connectionCap() const;
 
  private:
   struct Impl;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -14,19 +15,26 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+const char* const kRepair = " (run `almanac prepare` to repair the data cache)";
+
 }  // namespace
 
 std::string PlayByPlay::verifySeason(int year) const {
+  // Every file unpacked is still there as a file of its size; the bytes are held to their checksum as the
+  // season is read, so this takes no descriptor and reads nothing twice.
   std::string prefix = std::to_string(year) + "/";
   for (auto it = expected_.lower_bound(prefix);
        it != expected_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
     std::string path = eventsDir_ + "/" + it->first;
-    uint64_t size = 0, sum = 0;
-    std::string fault;
-    if (!DataCache::digestFile(path, size, sum, &fault)) return fault;
-    if (size != it->second.size)
-      return path + " holds " + std::to_string(size) + " bytes, " + std::to_string(it->second.size) + " were unpacked";
-    if (sum != it->second.checksum) return path + " is not the file that was unpacked (its checksum differs)";
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      const int err = errno;
+      return "cannot read " + path + ": " + std::strerror(err) + EventArchive::adviceFor(err);
+    }
+    if (!S_ISREG(st.st_mode)) return path + " is not a file" + kRepair;
+    if (static_cast<uint64_t>(st.st_size) != it->second.size)
+      return path + " holds " + std::to_string(st.st_size) + " bytes, " + std::to_string(it->second.size) +
+             " were unpacked" + kRepair;
   }
   return {};
 }
@@ -47,13 +55,13 @@ std::string PlayByPlay::checkFile(const std::string& path, std::string_view byte
     std::string prefix = rel.substr(0, rel.find('/') + 1);
     auto e = expected_.lower_bound(prefix);
     bool unpacked = e != expected_.end() && e->first.compare(0, prefix.size(), prefix) == 0;
-    return unpacked ? path + " was not unpacked from the archives" : std::string();
+    return unpacked ? path + " was not unpacked from the archives" + kRepair : std::string();
   }
   if (bytes.size() != it->second.size)
     return path + " holds " + std::to_string(bytes.size()) + " bytes, " + std::to_string(it->second.size) +
-           " were unpacked";
+           " were unpacked" + kRepair;
   if (DataCache::checksumOf(bytes) != it->second.checksum)
-    return path + " is not the file that was unpacked (its checksum differs)";
+    return path + " is not the file that was unpacked (its checksum differs)" + kRepair;
   return {};
 }
 
@@ -67,20 +75,22 @@ bool PlayByPlay::loadSeasonLocked(int year, bool reload) {
   std::string prefix = std::to_string(year) + "/";
   auto e = expected_.lower_bound(prefix);
   bool expected = e != expected_.end() && e->first.compare(0, prefix.size(), prefix) == 0;
-  const char* what = " (run `almanac prepare` to repair the data cache)";
   if (expected) {
     std::string fault = verifySeason(year);
-    if (!fault.empty()) throw Damaged("event files of " + std::to_string(year) + ": " + fault + what);
+    if (!fault.empty()) throw Damaged("event files of " + std::to_string(year) + ": " + fault);
   } else if (!isDirectory(dir)) {
     struct stat st;
     // A folder that is there but cannot be looked into is not a season without event files.
-    if (::stat(dir.c_str(), &st) == 0 || errno != ENOENT) throw Damaged("cannot read the event files in " + dir + what);
+    const int err = ::stat(dir.c_str(), &st) == 0 ? ENOTDIR : errno;
+    if (err != ENOENT)
+      throw Damaged("cannot read the event files in " + dir + ": " + std::strerror(err) + EventArchive::adviceFor(err));
     std::lock_guard<std::mutex> lock(mutex_);
     state_[year] = State::Absent;
     return false;
   }
   std::string error;
-  if (!archive_->loadSeason(dir, &error)) throw Damaged("event files of " + std::to_string(year) + ": " + error + what);
+  // Nothing is marked loaded unless every file was read: the next request tries again.
+  if (!archive_->loadSeason(dir, &error)) throw Damaged("event files of " + std::to_string(year) + ": " + error);
   std::lock_guard<std::mutex> lock(mutex_);
   state_[year] = State::Loaded;
   return true;
@@ -105,8 +115,10 @@ bool PlayByPlay::loadSeason(int year) {
 bool PlayByPlay::render(const std::string& gameId, int year, std::string& playByPlayXml, std::string& finalStatsXml) {
   if (!loadSeason(year)) return false;
   if (!archive_->hasGame(gameId)) return false;
-  if (archive_->renderGame(gameId, playByPlayXml, finalStatsXml)) return true;
-  // The file changed since the season was read: read it again if it is as unpacked, else fail until it is.
+  std::string why;
+  if (archive_->renderGame(gameId, playByPlayXml, finalStatsXml, &why)) return true;
+  if (!why.empty()) throw Damaged("the event file of " + gameId + ": " + why);
+  // The game moved in its file since the season was read: read it again if it is as unpacked, else fail.
   std::mutex* seasonLock;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -115,11 +127,10 @@ bool PlayByPlay::render(const std::string& gameId, int year, std::string& playBy
   std::lock_guard<std::mutex> lock(*seasonLock);
   if (!expected_.empty()) {
     std::string fault = verifySeason(year);
-    if (!fault.empty())
-      throw Damaged("event files of " + std::to_string(year) + ": " + fault +
-                    " (run `almanac prepare` to repair the data cache)");
+    if (!fault.empty()) throw Damaged("event files of " + std::to_string(year) + ": " + fault);
     loadSeasonLocked(year, true);
-    if (archive_->renderGame(gameId, playByPlayXml, finalStatsXml)) return true;
+    if (archive_->renderGame(gameId, playByPlayXml, finalStatsXml, &why)) return true;
+    if (!why.empty()) throw Damaged("the event file of " + gameId + ": " + why);
   }
-  throw Damaged("the event file of " + gameId + " cannot be read or has changed since it was loaded");
+  throw Damaged("the event file of " + gameId + " has changed since it was loaded" + std::string(kRepair));
 }

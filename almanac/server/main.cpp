@@ -184,8 +184,11 @@ bool loadData(const Options& o, BaseballData& data) {
     std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return false;
   }
-  for (const std::string& fault : data.damagedLogs())
-    std::fprintf(stderr, "almanac: %s: what is made from it is refused (run `almanac prepare`)\n", fault.c_str());
+  for (const std::string& fault : data.damagedFiles())
+    std::fprintf(stderr,
+                 "almanac: %s: every document that may be made from it is refused (run `almanac prepare`, then "
+                 "start again)\n",
+                 fault.c_str());
   std::printf("read %d games of %d-%d and %d team seasons in %.1f s\n", data.loadStats().games, data.firstYear(),
               data.lastYear(), data.loadStats().teamSeasons, data.loadStats().seconds);
   std::fflush(stdout);
@@ -224,7 +227,7 @@ int runStandings(const Options& o) {
   auto start = std::chrono::steady_clock::now();
   BaseballData data;
   if (!loadData(o, data)) return 1;
-  if (!data.damagedLogs().empty()) return 1;
+  if (!data.damagedFiles().empty()) return 1;
   std::string dir = o.out + "/xml/standings";
   if (!makeDirs(dir)) {
     std::fprintf(stderr, "almanac: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
@@ -302,6 +305,8 @@ int runServe(const Options& o) {
   so.port = o.port;
   so.threads = o.threads;
   so.timeoutSeconds = o.timeout;
+  // Answers waiting for clients that do not read keep their documents alive, dropped from the store or not.
+  so.queueBudgetBytes = ceiling / 4;
   DataServer server(store, so);
   // The port first, so that a taken one is reported at once; clients that connect while the data is
   // read wait in the listening queue.
@@ -330,6 +335,10 @@ int runServe(const Options& o) {
       "serving http://%s:%d/ (%zu clubs, %d games) after %.1f s, peak memory %.0f MB, ceiling %d MB; Ctrl-C stops\n",
       o.host.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start), peakMegabytes(),
       o.memoryMegabytes);
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  std::printf("at most %d clients at once (open-file limit %llu); answers waiting for clients may pin %zu MB\n",
+              server.connectionCap(), static_cast<unsigned long long>(files.rlim_cur), so.queueBudgetBytes >> 20);
   std::fflush(stdout);
   std::atomic<bool> signalled{false};
   std::thread stopper([&] {

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -191,72 +192,117 @@ TEST(DamagedData, AnEventFileChangedToTheSameSizeIsNeverServed) {
   }
 }
 
-// A game log changed to the same size (one score) is found as it is read: every document made from it is
-// refused, the others are served as ever.
-TEST(DamagedData, AGameLogChangedToTheSameSizeIsNeverServed) {
+// Where a field starts in the line of a game log that holds a game (date, number and home team of its id).
+size_t gameLogField(const std::string& text, const std::string& id, int field) {
+  for (size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
+    std::vector<size_t> starts{line};
+    for (size_t p = line; starts.size() <= 10 && (p = text.find(',', p)) != std::string::npos;) starts.push_back(++p);
+    if (starts.size() <= 10) break;
+    auto at = [&](int i) { return text.substr(starts[i], starts[i + 1] - starts[i] - 1); };
+    if (at(0) == "\"" + id.substr(3, 8) + "\"" && at(1) == "\"" + id.substr(11) + "\"" &&
+        at(GameLogField::Team[1]) == "\"" + id.substr(0, 3) + "\"") {
+      size_t p = line;
+      for (int i = 0; i < field; ++i) p = text.find(',', p) + 1;
+      return p;
+    }
+  }
+  return std::string::npos;
+}
+
+// Where a field starts in the first line of a CSV table that begins with prefix.
+size_t csvField(const std::string& text, const std::string& prefix, int field) {
+  size_t p = text.find("\n" + prefix);
+  if (p == std::string::npos) return p;
+  ++p;
+  for (int i = 0; i < field; ++i) p = text.find(',', p) + 1;
+  return p;
+}
+
+// A file of the data changed to the same size is found as it is read at start-up: every document that may be
+// made from it is refused, the others are served as ever. A changed line of a game log may move a game to
+// another club or day, so every document of the years the log holds is refused.
+TEST(DamagedData, AFileReadAtStartUpChangedToTheSameSizeIsNeverServed) {
   struct {
     const char* what;
-    int year;
-    const char* game;  // its visitors' score is changed to 9
+    std::string file;  // below the cache folder
+    std::function<size_t(const std::string&)> where;
+    std::string from, to;
     std::vector<std::string> refused, served;
   } cases[] = {
       {"a 1975 score",
-       1975,
-       "BOS197504080",
-       {"/BOS197504080.xml", "/BOS1975.xml", "/MIL1975.xml", "/NYA1975.xml"},
-       {"/BOS.xml", "/BOS1976.xml", "/BAL197604100.xml", "/BOS2004.xml"}},
+       "gamelog/GL1975.TXT",
+       [](const std::string& t) { return gameLogField(t, "BOS197504080", GameLogField::Score[0]); },
+       "",
+       "9",
+       {"/BOS197504080.xml", "/BOS1975.xml", "/MIL1975.xml", "/NYA1975.xml", "/BOS.xml"},
+       {"/ARI.xml", "/BOS1976.xml", "/BAL197604100.xml", "/BOS2004.xml"}},
       // After the Databank's last season the statistics are totalled from the logs: the club documents of that
       // league depend on them too.
       {"a 2022 score",
-       2022,
-       "BOS202204150",
+       "gamelog/GL2022.TXT",
+       [](const std::string& t) { return gameLogField(t, "BOS202204150", GameLogField::Score[0]); },
+       "",
+       "9",
        {"/BOS202204150.xml", "/BOS2022.xml", "/BOS.xml", "/NYA.xml"},
-       {"/BOS1975.xml", "/BOS2021.xml"}},
+       {"/BOS1975.xml", "/BOS2021.xml", "/MON.xml"}},
+      // The visitors of World Series 2004 game 1 made another club: the Cardinals' season would lose the game.
+      // Which line changed is not known, so every year with a World Series is refused.
+      {"a club code in a post-season log",
+       "gamelog/GLWS.TXT",
+       [](const std::string& t) { return gameLogField(t, "BOS200410230", GameLogField::Team[0]) + 1; },
+       "SLN",
+       "SLA",
+       {"/BOS200410230.xml", "/SLN2004.xml", "/SLN.xml", "/BOS2004.xml", "/BOS.xml", "/SLN200410270.xml", "/KC1.xml",
+        "/NYA192704150.xml"},
+       {"/BOS1904.xml", "/NYA1994.xml", "/PRO.xml"}},
+      // The Red Sox of 2004 won 98: the club tables feed every document.
+      {"a won-lost in the Databank's teams",
+       "lahman/Teams.csv",
+       [](const std::string& t) { return csvField(t, "2004,AL,BOS,", 8); },
+       "98",
+       "99",
+       {"/BOS.xml", "/BOS2004.xml", "/BOS200410230.xml", "/KC1.xml"},
+       {}},
   };
   const auto manifest = DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest();
   ASSERT_FALSE(manifest.empty()) << "the data cache has no manifest";
   for (auto& k : cases) {
-    char tmpl[] = "/tmp/zephlin-gamelog-XXXXXX";
+    char tmpl[] = "/tmp/zephlin-changed-XXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     const std::string root = tmpl;
     // A copy of the cache that shares every file but the changed one.
-    for (const char* dir : {"lahman", "misc"}) fs::create_directory_symlink(cacheDir() + "/" + dir, root + "/" + dir);
-    fs::create_directory(root + "/gamelog");
-    const std::string name = "GL" + std::to_string(k.year) + ".TXT";
-    for (const auto& e : fs::directory_iterator(cacheDir() + "/gamelog"))
-      if (e.path().filename() != name) fs::create_symlink(e.path(), root + "/gamelog/" + e.path().filename().string());
-    const std::string file = root + "/gamelog/" + name;
-    fs::copy_file(cacheDir() + "/gamelog/" + name, file);
-
-    // The game's line: its date and number, and its home team.
-    const std::string text = readAll(file), id = k.game;
-    size_t field = std::string::npos;
-    for (size_t line = 0; line < text.size() && field == std::string::npos; line = text.find('\n', line) + 1) {
-      std::vector<size_t> starts{line};
-      for (size_t p = line; starts.size() <= 10 && (p = text.find(',', p)) != std::string::npos;) starts.push_back(++p);
-      if (starts.size() <= 10) break;
-      auto at = [&](int i) { return text.substr(starts[i], starts[i + 1] - starts[i] - 1); };
-      if (at(0) == "\"" + id.substr(3, 8) + "\"" && at(1) == "\"" + id.substr(11) + "\"" &&
-          at(GameLogField::Team[1]) == "\"" + id.substr(0, 3) + "\"")
-        field = starts[GameLogField::Score[0]];
+    const std::string changedDir = k.file.substr(0, k.file.find('/')), name = k.file.substr(k.file.find('/') + 1);
+    for (const char* dir : {"lahman", "misc", "gamelog"}) {
+      if (dir != changedDir) {
+        fs::create_directory_symlink(cacheDir() + "/" + dir, root + "/" + dir);
+        continue;
+      }
+      fs::create_directory(root + "/" + dir);
+      for (const auto& e : fs::directory_iterator(cacheDir() + "/" + dir))
+        if (e.path().filename() != name)
+          fs::create_symlink(e.path(), root + "/" + dir + "/" + e.path().filename().string());
     }
-    ASSERT_NE(field, std::string::npos) << k.what << ": no line of " << id;
-    ASSERT_NE(text[field], '9') << k.what;
-    ASSERT_EQ(text[field + 1], ',') << k.what << ": a one-digit score";
-    changeByte(file, field, '9');
+    const std::string file = root + "/" + k.file;
+    fs::copy_file(cacheDir() + "/" + k.file, file);
+
+    std::string text = readAll(file);
+    const size_t at = k.where(text);
+    ASSERT_NE(at, std::string::npos) << k.what << ": nothing to change";
+    const std::string from = k.from.empty() ? text.substr(at, k.to.size()) : k.from;
+    ASSERT_EQ(text.compare(at, from.size(), from), 0) << k.what;
+    ASSERT_NE(from, k.to) << k.what;
+    ASSERT_NE(std::string(",\"").find(text[at + k.to.size()]), std::string::npos) << k.what << ": another width";
+    text.replace(at, k.to.size(), k.to);
+    writeAll(file, text);
 
     BaseballData changed;
     std::string error;
     ASSERT_TRUE(changed.load(root, false, &error, &manifest)) << k.what << ": " << error;
-    ASSERT_EQ(changed.damagedLogs().size(), 1u) << k.what;
-    EXPECT_NE(changed.damagedLogs()[0].find(name), std::string::npos) << k.what;
+    ASSERT_EQ(changed.damagedFiles().size(), 1u) << k.what;
+    EXPECT_NE(changed.damagedFiles()[0].find(name), std::string::npos) << k.what;
     DocumentStore store(changed, nullptr);
     TestServer server(store);
-    for (const std::string& path : k.refused) {
-      Answer a = fetch(server.port(), path);
-      expectRefused(a, std::string(k.what) + ": " + path, name);
-      EXPECT_EQ(a.body.find("runs=\"9\""), std::string::npos) << k.what << ": " << path;
-    }
+    for (const std::string& path : k.refused) expectRefused(fetch(server.port(), path), k.what + (": " + path), name);
     EXPECT_EQ(store.cachedDocuments(), 0u) << k.what << ": a document of changed bytes was kept";
     for (const std::string& path : k.served) {
       Answer a = fetch(server.port(), path);
@@ -268,6 +314,67 @@ TEST(DamagedData, AGameLogChangedToTheSameSizeIsNeverServed) {
       EXPECT_EQ(a.cacheControl, "public, max-age=31536000, immutable") << k.what << ": " << path;
     }
     fs::remove_all(root);
+  }
+}
+
+// A season's files that cannot be read, or a roster changed to the same size: the season is never read in
+// part. Its games fail until the files are good, and are then served whole.
+TEST(DamagedData, ASeasonIsReadWholeOrNotAtAll) {
+  const std::string game = "BOS200410230";
+  struct {
+    const char* what;
+    const char* file;
+    bool withoutManifest;  // found without the record of what was unpacked
+    std::function<void(const std::string& path)> damage;
+  } cases[] = {
+      {"a roster changed to the same size", "BOS2004.ROS", false,
+       [](const std::string& path) {
+         std::string text = readAll(path);
+         size_t at = text.find(",Ortiz,");
+         ASSERT_NE(at, std::string::npos);
+         text[at + 1] = 'A';
+         writeAll(path, text);
+       }},
+      {"an event file that is a folder", "2004BOS.EVA", true,
+       [](const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+       }},
+      {"an event file that is a link to nothing", "2004WS.EVE", true,
+       [](const std::string& path) {
+         fs::remove(path);
+         fs::create_symlink(path + ".gone", path);
+       }},
+      {"a roster that is a link to nothing", "SLN2004.ROS", true,
+       [](const std::string& path) {
+         fs::remove(path);
+         fs::create_symlink(path + ".gone", path);
+       }},
+  };
+  std::shared_ptr<const DocumentStore::Document> reference;
+  TestServer::sharedStore().find("/" + game + ".xml", reference);
+  ASSERT_TRUE(reference);
+  for (auto& k : cases) {
+    for (bool manifest : {true, false}) {
+      if (!manifest && !k.withoutManifest) continue;
+      const std::string what = std::string(k.what) + (manifest ? "" : ", no manifest");
+      seasonEventsCopy copy;
+      ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-whole", copy));
+      PlayByPlay playByPlay(copy.events, manifest ? copy.expected : std::map<std::string, PlayByPlay::Expected>{});
+      DocumentStore store(data(), &playByPlay);
+      TestServer server(store);
+      const std::string path = copy.events + "/2004/" + k.file;
+      const std::string good = readAll(path);
+      ASSERT_NO_FATAL_FAILURE(k.damage(path));
+      for (int ask = 0; ask < 2; ++ask) expectRefused(fetch(server.port(), "/" + game + ".xml"), what, k.file);
+      EXPECT_EQ(store.cachedDocuments(), 0u) << what << ": a document of a season read in part was kept";
+      fs::remove_all(path);
+      writeAll(path, good);
+      Answer right = fetch(server.port(), "/" + game + ".xml");
+      EXPECT_EQ(right.status, 200) << what << ", then the file good again";
+      EXPECT_TRUE(right.body == reference->body) << what << ": other bytes than from the good files";
+      fs::remove_all(copy.root);
+    }
   }
 }
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Many users on one machine: N `almanac serve` processes, each on a free port of its own, behind nginx as a
 # caching reverse proxy on PORT. Every document is immutable with an ETag, so nginx keeps each one after its
-# first answer and the almanacs see one miss per document; a server that dies or answers 502/503 is skipped for
-# the next one, and no error is ever kept. Point the program at it with -DZEPHLIN_BASE_URL=http://127.0.0.1:PORT/.
+# first answer, under its path alone (the almanac ignores the query, so a new query is no way past the cache), and
+# the almanacs see one miss per document. A server that dies, times out or answers 500/502/504 is skipped for the
+# next one; a 503 is a damaged file, the same on every server, and goes to the client as it is. No error is ever
+# kept. Point the program at it with -DZEPHLIN_BASE_URL=http://127.0.0.1:PORT/.
 #
 # usage: tools/serve-behind-cache.sh PORT N [serve options...]
-#   PORT 0 picks a free port; the serve options (--cache DIR, --source DIR, --threads N, ...) go to every almanac,
-#   which runs from the project root as `bin/almanac serve` does. Ctrl-C or SIGTERM stops everything.
+#   PORT 0 picks a free port; the serve options (--cache DIR, --source DIR, --threads N, --host H, ...) go to every
+#   almanac, which runs from the project root as `bin/almanac serve` does. --host ::1 works too; nginx itself
+#   listens on 127.0.0.1:PORT either way. Ctrl-C or SIGTERM stops everything.
 # knobs: ALMANAC=bin/almanac NGINX=nginx CACHE_WORKERS=<cores> (nginx's workers) CACHE_SIZE=1g (the disk cache)
 set -uo pipefail
 
@@ -93,6 +96,12 @@ for i in $(seq 1 "$COUNT"); do
   "$ALMANAC" serve --port 0 "$@" >"$RUN/almanac-$i.log" 2>&1 &
   ALMANAC_PIDS+=($!)
 done
+# host:port of a 'serving http://HOST:PORT/' line as nginx and URLs take it: an IPv6 address in brackets.
+upstreamAddress() {
+  local host=${1%:*} port=${1##*:}
+  [[ "$host" == *:* && "$host" != \[* ]] && host="[$host]"
+  echo "$host:$port"
+}
 UPSTREAMS=()
 for i in $(seq 1 "$COUNT"); do
   pid=${ALMANAC_PIDS[$((i - 1))]} address=""
@@ -107,6 +116,7 @@ for i in $(seq 1 "$COUNT"); do
     sleep 0.1
   done
   [ -n "$address" ] || die "almanac $i printed no 'serving' line within 180 s; see $RUN/almanac-$i.log"
+  address=$(upstreamAddress "$address")
   echo "almanac $i of $COUNT: pid $pid serving http://$address/"
   UPSTREAMS+=("$address")
 done
@@ -142,8 +152,8 @@ http {
   }
   upstream almanac {
 CONF
-    # A 503 is one document's damaged file, not a sick server: failures never take a server out of turn, and a
-    # dead one costs a refused connection on the loopback.
+    # A 500 or a timeout is one document's rendering, not a sick server: failures never take a server out of
+    # turn, and a dead one costs a refused connection on the loopback.
     for a in "${UPSTREAMS[@]}"; do echo "    server $a max_fails=0;"; done
     cat <<CONF
     keepalive 64;
@@ -151,6 +161,10 @@ CONF
   server {
     listen 127.0.0.1:$PORT backlog=4096;
     location / {
+      # The almanac is asked for the very path the answer is kept under: nginx's normalised one, escaped again,
+      # without the query it ignores (left alone, nginx would pass //NYA.xml as it came, kept as /NYA.xml).
+      set \$args "";
+      proxy_cache_key \$scheme\$proxy_host\$uri;
       proxy_pass http://almanac;
       proxy_http_version 1.1;
       proxy_set_header Connection "";
@@ -158,7 +172,8 @@ CONF
       proxy_cache_lock on;
       proxy_cache_lock_timeout 30s;
       proxy_no_cache \$almanac_no_cache;
-      proxy_next_upstream error timeout invalid_header http_500 http_502 http_503 http_504;
+      # Not http_503: every almanac would check the damaged season's files again, only to answer the same.
+      proxy_next_upstream error timeout invalid_header http_500 http_502 http_504;
       proxy_connect_timeout 2s;
       proxy_read_timeout 30s;
       add_header X-Cache-Status \$upstream_cache_status always;

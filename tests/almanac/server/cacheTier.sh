@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cache tier as a user starts it: two almanac processes behind nginx on a port the system picks. A repeated
-# document is a cache hit with the very bytes of the almanac, a 503 of a damaged event file or game log is never
-# kept (the same document is right once the file is, then kept), every document still loads with one process
-# killed, the start-up errors say what to do, and SIGTERM leaves nothing behind.
+# document is a cache hit with the very bytes of the almanac, whatever query follows it; a 503 of a damaged event
+# file or game log comes from one almanac, reaches the client as it is and is never kept (the same document is
+# right once the file is, then kept); every document still loads with one process killed, the start-up errors say
+# what to do, and SIGTERM leaves nothing behind. Then a tier whose almanacs listen on ::1 serves too.
 # usage: cacheTier.sh SERVE_BEHIND_CACHE ALMANAC SOURCE CACHE WORK_PARENT
 set -u
 TIER=$1 ALMANAC=$2 SOURCE=$3 CACHE=$4 PARENT=$5
@@ -19,9 +20,10 @@ fail() {
   echo "FAIL: $*"
   FAILS=$((FAILS + 1))
 }
+TIER_LOG="$WORK/tier.log"
 fatal() {
   echo "FAIL: $*"
-  [ -f "$WORK/tier.log" ] && sed 's/^/  tier: /' "$WORK/tier.log"
+  [ -f "$TIER_LOG" ] && sed 's/^/  tier: /' "$TIER_LOG"
   exit 1
 }
 # "status cache-status" of a GET, the body into $WORK/body.
@@ -61,27 +63,51 @@ damage() {
   [ "$(stat -c %s "$WORK/intact")" = "$(stat -c %s "$WORK/damaged")" ] || fatal "the damaged $1 changed size"
   mv "$WORK/damaged" "$path"
 }
+# Starts the tier on a free port and reads what it prints: start_tier LOG COUNT [serve options...] sets TIER_PID,
+# PORT, BASE, the almanacs' PIDS and DIRECT URLs, NGINX_PID and the run folder RUN.
+start_tier() {
+  local count=$2 _
+  TIER_LOG=$1
+  shift 2
+  ALMANAC="$ALMANAC" bash "$TIER" 0 "$count" "$@" >"$TIER_LOG" 2>&1 &
+  TIER_PID=$!
+  PORT=""
+  for _ in $(seq 1 3000); do
+    PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/ through nginx.*|\1|p' "$TIER_LOG")
+    [ -n "$PORT" ] && break
+    kill -0 "$TIER_PID" 2>/dev/null || fatal "the cache tier ended before serving"
+    sleep 0.1
+  done
+  [ -n "$PORT" ] || fatal "the cache tier printed no 'serving' line within 300 s"
+  BASE="http://127.0.0.1:$PORT"
+  mapfile -t PIDS < <(sed -n "s|^almanac [0-9]* of $count: pid \([0-9]*\) serving .*|\1|p" "$TIER_LOG")
+  mapfile -t DIRECT < <(sed -n "s|^almanac [0-9]* of $count: pid [0-9]* serving \(http://[^ ]*\)\$|\1|p" "$TIER_LOG")
+  NGINX_PID=$(sed -n 's|^serving .* through nginx (pid \([0-9]*\),.*|\1|p' "$TIER_LOG")
+  RUN=$(sed -n 's|^starting .* (run folder \(.*\))$|\1|p' "$TIER_LOG")
+  if [ ${#PIDS[@]} != "$count" ] || [ ${#DIRECT[@]} != "$count" ] || [ -z "$NGINX_PID" ] || [ ! -d "$RUN" ]; then
+    fatal "the tier's log does not name its $count almanacs, nginx and its run folder"
+  fi
+}
+# SIGTERM stops nginx and the almanacs left, removes the run folder and ends with 0.
+stop_tier() {
+  local p status
+  kill -TERM "$TIER_PID"
+  ends_within "$TIER_PID" 300 || fatal "the tier still runs 30 s after SIGTERM"
+  wait "$TIER_PID"
+  status=$?
+  TIER_PID=""
+  [ "$status" = 0 ] || fail "the tier ended with $status after SIGTERM"
+  for p in "${PIDS[@]}" "$NGINX_PID"; do
+    kill -0 "$p" 2>/dev/null && fail "process $p still runs after the tier stopped"
+  done
+  [ -d "$RUN" ] && fail "the run folder $RUN is left behind"
+  curl -s -o /dev/null --max-time 5 "$BASE/NYA.xml" && fail "port $PORT still answers after the tier stopped"
+}
+
 # A 1975 score, from 2 to 9.
 damage "gamelog/GL1975.TXT" '^' '^"19750408","0","Tue","MIL"' ',1,2,5,' ',1,9,5,'
 
-ALMANAC="$ALMANAC" bash "$TIER" 0 2 --source "$SOURCE" --cache "$WORK/cache" --threads 1 >"$WORK/tier.log" 2>&1 &
-TIER_PID=$!
-PORT=""
-for _ in $(seq 1 3000); do
-  PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/ through nginx.*|\1|p' "$WORK/tier.log")
-  [ -n "$PORT" ] && break
-  kill -0 "$TIER_PID" 2>/dev/null || fatal "the cache tier ended before serving"
-  sleep 0.1
-done
-[ -n "$PORT" ] || fatal "the cache tier printed no 'serving' line within 300 s"
-BASE="http://127.0.0.1:$PORT"
-mapfile -t PIDS < <(sed -n 's|^almanac [0-9]* of 2: pid \([0-9]*\) serving .*|\1|p' "$WORK/tier.log")
-mapfile -t DIRECT < <(sed -n 's|^almanac [0-9]* of 2: pid [0-9]* serving \(http://[^ ]*\)$|\1|p' "$WORK/tier.log")
-NGINX_PID=$(sed -n 's|^serving .* through nginx (pid \([0-9]*\),.*|\1|p' "$WORK/tier.log")
-RUN=$(sed -n 's|^starting .* (run folder \(.*\))$|\1|p' "$WORK/tier.log")
-if [ ${#PIDS[@]} != 2 ] || [ ${#DIRECT[@]} != 2 ] || [ -z "$NGINX_PID" ] || [ ! -d "$RUN" ]; then
-  fatal "the tier's log does not name its two almanacs, nginx and its run folder"
-fi
+start_tier "$WORK/tier.log" 2 --source "$SOURCE" --cache "$WORK/cache" --threads 1
 
 # A repeated document is kept: a miss, then hits with the almanac's own bytes and validators.
 r=$(get "$BASE/NYA.xml")
@@ -96,14 +122,49 @@ etag=$(curl -s -D - -o /dev/null "$BASE/NYA.xml" | tr -d '\r' | sed -n 's/^[Ee][
 r=$(get -H "If-None-Match: $etag" "$BASE/NYA.xml")
 [ "$r" = "304 HIT" ] || fail "NYA.xml with its ETag answered '$r', not '304 HIT'"
 
+# The almanac ignores the query, so the cache does too: a new query is no way past it. A document first asked for
+# with a query, or with a doubled slash, is kept under its path, and the almanac was asked for that path (it
+# answers 400 to a doubled slash).
+QUERIES=(
+  # what follows $BASE | cache status
+  "/NYA.xml?1|HIT"
+  "/NYA.xml?2|HIT"
+  "/BOS2004.xml?first|MISS"
+  "/BOS2004.xml|HIT"
+  "/BOS2004.xml?a=1&b=2|HIT"
+  "//CHN2004.xml?x|MISS"
+  "/CHN2004.xml|HIT"
+)
+for row in "${QUERIES[@]}"; do
+  IFS='|' read -r target want <<<"$row"
+  r=$(get "$BASE$target")
+  [ "$r" = "200 $want" ] || fail "$target answered '$r', not '200 $want'"
+  doc=${target%%\?*}
+  curl -sf -o "$WORK/direct" "${DIRECT[1]}${doc##*/}" || fail "the second almanac did not answer ${doc##*/} itself"
+  cmp -s "$WORK/body" "$WORK/direct" || fail "$target differs from the almanac's ${doc##*/}"
+done
+
+# A damaged document's 503: one request reaches one almanac (each prints a "not served" line for it before it
+# answers, so the lines are in its log once nginx has answered), and the client gets it as the almanac made it,
+# with no-store and Retry-After. Never kept: answers_503 KEY WHAT checks one request.
+answers_503() {
+  local key=$1 what=$2 before after r
+  before=$(cat "$RUN"/almanac-*.log | grep -cF "almanac: /$key.xml not served: ")
+  r=$(get -D "$WORK/headers" "$BASE/$key.xml")
+  after=$(cat "$RUN"/almanac-*.log | grep -cF "almanac: /$key.xml not served: ")
+  [ "${r%% *}" = 503 ] || fail "$what answered '$r', not 503"
+  [ "${r#* }" = HIT ] && fail "$what came from the cache"
+  [ $((after - before)) = 1 ] || fail "$what reached $((after - before)) almanacs, not one"
+  tr -d '\r' <"$WORK/headers" | grep -qix 'cache-control: no-store' || fail "$what carries no 'Cache-Control: no-store'"
+  tr -d '\r' <"$WORK/headers" | grep -qi '^retry-after: [0-9]' || fail "$what carries no Retry-After"
+}
+
 # A damaged event file, changed after start-up and of the same size (a count of the 2004 World Series' fourth
-# game): both almanacs answer 503, nginx keeps neither, so the document is right as soon as the file is, and only
-# then kept.
+# game): each almanac asked answers 503, nginx keeps none, so the document is right as soon as the file is, and
+# only then kept.
 damage "events/2004/2004WS.EVE" '^id,SLN200410270' '^play,1,0,[a-z0-9]*,21,' ',21,' ',30,'
 for attempt in first second; do
-  r=$(get "$BASE/SLN200410270.xml")
-  [ "${r%% *}" = 503 ] || fail "the $attempt request for SLN200410270.xml with its event file damaged answered '$r', not 503"
-  [ "${r#* }" = HIT ] && fail "the $attempt request for SLN200410270.xml with its event file damaged came from the cache"
+  answers_503 SLN200410270 "the $attempt request for SLN200410270.xml with its event file damaged"
 done
 mv "$WORK/intact" "$WORK/cache/events/2004/2004WS.EVE"
 r=$(get "$BASE/SLN200410270.xml")
@@ -115,9 +176,7 @@ r=$(get "$BASE/SLN200410270.xml")
 # The game log damaged before start-up: what is made from it answers 503, and is never kept either.
 for key in BOS197504080 BOS1975; do
   for attempt in first second; do
-    r=$(get "$BASE/$key.xml")
-    [ "${r%% *}" = 503 ] || fail "the $attempt request for $key.xml with its game log damaged answered '$r', not 503"
-    [ "${r#* }" = HIT ] && fail "the $attempt request for $key.xml with its game log damaged came from the cache"
+    answers_503 "$key" "the $attempt request for $key.xml with its game log damaged"
   done
 done
 
@@ -155,21 +214,23 @@ for row in "${ERRORS[@]}"; do
   [ -z "$(ls -A "$WORK/tmp")" ] || fail "'$args' ($env) left a run folder behind: $(ls "$WORK/tmp")"
 done
 
-# SIGTERM stops nginx and the almanac left, removes the run folder and ends with 0.
-kill -TERM "$TIER_PID"
-ends_within "$TIER_PID" 300 || fatal "the tier still runs 30 s after SIGTERM"
-wait "$TIER_PID"
-status=$?
-TIER_PID=""
-[ "$status" = 0 ] || fail "the tier ended with $status after SIGTERM"
-for p in "${PIDS[1]}" "$NGINX_PID"; do
-  kill -0 "$p" 2>/dev/null && fail "process $p still runs after the tier stopped"
-done
-[ -d "$RUN" ] && fail "the run folder $RUN is left behind"
-curl -s -o /dev/null --max-time 5 "$BASE/NYA.xml" && fail "port $PORT still answers after the tier stopped"
+stop_tier
+
+# --host ::1: the almanacs listen on the IPv6 loopback, nginx reaches them there, and a document loads through it.
+if ! grep -q '^0\{31\}1 .* lo$' /proc/net/if_inet6 2>/dev/null; then
+  fail "this machine has no IPv6 loopback (::1 on lo), which the tier with --host ::1 needs"
+else
+  start_tier "$WORK/tier6.log" 1 --host ::1 --source "$SOURCE" --cache "$WORK/cache" --threads 1
+  [[ "${DIRECT[0]}" =~ ^http://\[::1\]:[0-9]+/$ ]] || fail "the almanac started with --host ::1 serves ${DIRECT[0]}"
+  r=$(get "$BASE/NYA.xml")
+  [ "$r" = "200 MISS" ] || fail "NYA.xml from an almanac on ::1 answered '$r', not '200 MISS'"
+  curl -gsf -o "$WORK/direct" "${DIRECT[0]}NYA.xml" || fail "the almanac on ::1 did not answer NYA.xml itself"
+  cmp -s "$WORK/body" "$WORK/direct" || fail "NYA.xml through the tier differs from the almanac's on ::1"
+  stop_tier
+fi
 
 if [ "$FAILS" -gt 0 ]; then
-  sed 's/^/  tier: /' "$WORK/tier.log"
+  for log in "$WORK"/tier*.log; do sed "s|^|  ${log##*/}: |" "$log"; done
   exit 1
 fi
-echo "the cache tier: hits, no kept 503, failover, start-up errors and SIGTERM all as expected"
+echo "the cache tier: hits whatever the query, one almanac per 503, failover, start-up errors, SIGTERM and --host ::1 all as expected"

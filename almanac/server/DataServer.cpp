@@ -18,7 +18,9 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -52,6 +54,10 @@ constexpr int kMaxIov = 64;
 // copy megabytes of answers for it, and a thousand of them push every socket into memory pressure. Every
 // document fits in it whole.
 constexpr int kSendBufferBytes = 128 * 1024;
+// A send queue under this is taken as a client that reads its answers.
+constexpr int kDrainedBytes = 16 * 1024;
+// How often connections held by the budget are looked at again: thousands that never read cost little.
+constexpr auto kHeldRetryEvery = std::chrono::seconds(1);
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr size_t kMaxLingerBytes = 1 << 20;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
@@ -129,6 +135,7 @@ struct DataServer::Impl {
     size_t outFirst = 0;
     size_t outSent = 0;  // bytes of out[outFirst] already sent
     size_t pinned = 0;   // what the waiting answers pin
+    bool held = false;   // input left unread while all connections' answers pin past the budget
   };
 
   struct Completion {
@@ -150,6 +157,8 @@ struct DataServer::Impl {
     int epfd = -1;
     int wakefd = -1;
     std::unordered_map<int, std::unique_ptr<Conn>> conns;
+    std::vector<int> held;  // connections whose input waits for the budget
+    Clock::time_point lastHeldRetry;
     std::mutex doneMutex;
     std::vector<Completion> done;
     std::string date;
@@ -162,7 +171,7 @@ struct DataServer::Impl {
     void readSome(Conn& c);
     void drive(Conn& c, Clock::time_point now);
     bool advanceInput(Conn& c, Clock::time_point now);
-    bool takesRequests(const Conn& c) const;
+    bool takesRequests(Conn& c);
     enum class Flush { Done, Blocked, TurnOver };
     Flush flush(Conn& c, Clock::time_point now, size_t& written);
     void dispatch(Conn& c);
@@ -448,13 +457,20 @@ void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
 }
 
 // Whether a connection may have another request read while its answers wait. Past the budget of all
-// connections, those holding more than an even share wait until theirs are taken; one holding nothing is
-// always served, so a client that reads its answers never waits on those that do not.
-bool DataServer::Impl::Loop::takesRequests(const Conn& c) const {
+// connections, only one that holds nothing, in the server or in its kernel send queue, is read: a client
+// that takes its answers is served as ever, and one that does not waits (looked at again every second) until
+// it does or its deadline ends it.
+bool DataServer::Impl::Loop::takesRequests(Conn& c) {
   if (c.pinned >= kMaxWaitingBytes || c.out.size() - c.outFirst >= kMaxWaitingAnswers) return false;
   const size_t budget = impl->options.queueBudgetBytes;
-  if (budget == 0 || c.pinned == 0 || impl->queued.load(std::memory_order_relaxed) < budget) return true;
-  return c.pinned < budget / static_cast<size_t>(std::max(1, impl->connections.load(std::memory_order_relaxed)));
+  if (budget == 0 || c.in.empty() || impl->queued.load(std::memory_order_relaxed) < budget) return true;
+  int unsent = 0;
+  if (c.pinned == 0 && ::ioctl(c.fd, SIOCOUTQ, &unsent) == 0 && unsent < kDrainedBytes) return true;
+  if (!c.held) {
+    c.held = true;
+    held.push_back(c.fd);
+  }
+  return false;
 }
 
 // Reads the next request out of what the client sent; true when the connection moved on.
@@ -552,7 +568,7 @@ void DataServer::Impl::Loop::finishHead(Conn& c, std::string& head) {
 void DataServer::Impl::Loop::queue(Conn& c, std::string head, const std::shared_ptr<const Document>& doc,
                                    const char* body, size_t length) {
   queueInterim(c, std::move(head), doc, body, length);
-  c.state = c.closeAfter ? Conn::Closing : Conn::ReadingHead;
+  c.state = Conn::ReadingHead;
 }
 
 void DataServer::Impl::Loop::queueInterim(Conn& c, std::string head, const std::shared_ptr<const Document>& doc,
@@ -701,6 +717,19 @@ void DataServer::Impl::Loop::completions(Clock::time_point now) {
 }
 
 void DataServer::Impl::Loop::sweep(Clock::time_point now) {
+  std::vector<int> retry;
+  if (now - lastHeldRetry >= kHeldRetryEvery) {
+    lastHeldRetry = now;
+    retry.swap(held);
+  }
+  for (int fd : retry) {
+    auto it = conns.find(fd);
+    if (it == conns.end() || !it->second->held) continue;
+    Conn& c = *it->second;
+    c.held = false;
+    drive(c, now);
+    if (c.closed) destroy(fd);
+  }
   std::vector<int> expired;
   for (auto& [fd, c] : conns)
     if (c->state != Conn::Rendering && now >= c->deadline) expired.push_back(fd);

@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "dataTestRoot.h"
 #include "documentFetch.h"
@@ -96,6 +100,33 @@ TEST_F(Fetch, ARefusedPortIsALoadError) {
   EXPECT_NE(out.find("Couldn't load XML!\n"), std::string::npos);
   EXPECT_EQ(data->getNumSeasons(), 3);
   EXPECT_FALSE(root.exists("xml/BOS.xml"));
+}
+
+// Proxy settings in the environment never take the fetch elsewhere: the data API is asked directly.
+TEST_F(Fetch, TheFetchNeverGoesThroughAProxy) {
+  const std::string dead = refusedBaseURL();
+  const char* names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+  const char* exemptions[] = {"no_proxy", "NO_PROXY"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : names) {
+    saved.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    ::setenv(name, dead.c_str(), 1);
+  }
+  for (const char* name : exemptions) {
+    saved.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    ::unsetenv(name);
+  }
+  int before = server.requests();
+  pass("BOS");
+  for (const auto& [name, value] : saved)
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  selectASeasonData* data = selectASeasonData::getInstance();
+  EXPECT_TRUE(data->getDataLoaded()) << "the fetch went to the proxy at " << dead;
+  EXPECT_EQ(server.requests(), before + 1);
+  EXPECT_EQ(server.lastPath(), "/BOS.xml");
 }
 
 TEST_F(Fetch, KeysOutsideTheSafeSetAreNeverFetched) {

@@ -1,15 +1,23 @@
-// The serve command as a process: SIGTERM ends it at once whatever its clients do, and its resident memory
-// stays under --memory over passes over many games.
+// The serve command as a process: SIGTERM ends it at once whatever its clients do, its resident memory stays
+// under --memory over passes over many games and beside thousands of clients that never read, and a flood of
+// clients under a low open-file limit is refused at the door instead of starving a season's files.
+#include "DocumentStore.h"
 #include "RawHttp.h"
+#include "TestServer.h"
 #include "ToolsTestSupport.h"
 #include "waitLimit.h"
 
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
@@ -29,6 +37,7 @@ struct Serve {
   pid_t pid = -1;
   int port = 0;
   int out = -1;
+  std::string log;  // standard output and error so far
   ~Serve() {
     if (pid > 0) {
       ::kill(pid, SIGKILL);
@@ -38,11 +47,29 @@ struct Serve {
   }
 };
 
-// Starts `almanac serve --port 0 ...` and waits for its "serving" line, or for its end.
-void start(Serve& s, std::vector<std::string> extra) {
+// Reads what the server printed for up to millis.
+void readLog(Serve& s, int millis) {
+  const auto end = Clock::now() + std::chrono::milliseconds(millis);
+  for (;;) {
+    const int left =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+    pollfd p{s.out, POLLIN, 0};
+    if (::poll(&p, 1, std::max(0, left)) <= 0) return;
+    char buf[4096];
+    ssize_t n = ::read(s.out, buf, sizeof buf);
+    if (n <= 0) return;
+    s.log.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Starts `almanac serve --port 0 ...` and waits for its "serving" line, or for its end. openFiles: the
+// server's own open-file limit, soft and hard (0: the test's).
+void start(Serve& s, std::vector<std::string> extra, int openFiles = 0) {
   std::vector<std::string> args = {ZEPHLIN_ALMANAC,     "serve",   "--port",  "0", "--source",
                                    ZEPHLIN_TEST_SOURCE, "--cache", cacheDir()};
   args.insert(args.end(), extra.begin(), extra.end());
+  if (openFiles > 0)
+    args.insert(args.begin(), {"/bin/sh", "-c", "ulimit -n " + std::to_string(openFiles) + " && exec \"$0\" \"$@\""});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
@@ -51,11 +78,12 @@ void start(Serve& s, std::vector<std::string> extra) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   ASSERT_EQ(::posix_spawn(&s.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   s.out = pipeFds[0];
-  std::string text;
+  std::string& text = s.log;
   const auto limit = waitLimit::seconds(180);
   const auto deadline = Clock::now() + limit;
   while (Clock::now() < deadline) {
@@ -80,6 +108,22 @@ size_t residentOf(pid_t pid) {
   while (std::getline(in, line))
     if (line.compare(0, 6, "VmRSS:") == 0) return std::stoul(line.substr(6)) * 1024;
   return 0;
+}
+
+// Processor time the process has used.
+double cpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = text.rfind(')');
+  if (at == std::string::npos) return 0;
+  std::istringstream fields(text.substr(at + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 TEST(ServeProcess, SigtermEndsItAtOnceWhateverTheClientsDo) {
@@ -158,6 +202,137 @@ TEST(ServeProcess, ResidentMemoryStaysUnderTheCeiling) {
   EXPECT_LT(peak, ceiling) << "resident " << (peak >> 20) << " MB";
   std::printf("%zu games in 2 passes (%zu MB of documents): resident at most %zu MB of %zu\n", answered, bytes >> 20,
               peak >> 20, ceiling >> 20);
+}
+
+// The test's own clients: thousands of connections are as many descriptors here.
+void raiseOwnDescriptorLimit(rlim_t wanted) {
+  rlimit lim;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &lim), 0);
+  ASSERT_GE(lim.rlim_max, wanted) << "the hard open-file limit is too low for this test";
+  if (lim.rlim_cur < wanted) {
+    lim.rlim_cur = wanted;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lim), 0);
+  }
+}
+
+std::string reference(const std::string& path) {
+  std::shared_ptr<const DocumentStore::Document> doc;
+  EXPECT_EQ(TestServer::sharedStore().find(path, doc), DocumentStore::Status::Ok) << path;
+  return doc ? doc->body : "";
+}
+
+// Under a low open-file limit, idle clients held open until the server refuses more: the first request for
+// a season's game still finds the descriptors its event files need, and is answered whole.
+TEST(ServeProcess, ClientsPastTheCapLeaveRoomForASeasonsFiles) {
+  ASSERT_NO_FATAL_FAILURE(raiseOwnDescriptorLimit(1024));
+  const std::string game = "/NYA196104150.xml";
+  const std::string whole = reference(game);
+  ASSERT_NE(whole.find("<playbyplay>"), std::string::npos);
+  Serve s;
+  ASSERT_NO_FATAL_FAILURE(start(s, {"--threads", "4", "--timeout", "120"}, 128));
+  RawHttp asker(s.port);
+  asker.send(RawHttp::get("/NYA.xml"));
+  ASSERT_EQ(asker.read().status, 200);
+
+  std::vector<std::unique_ptr<RawHttp>> idle;
+  for (int i = 0; i < 300; ++i) idle.push_back(std::make_unique<RawHttp>(s.port));
+  // Past the cap a client is closed at once; those under it stay.
+  int refused = 0;
+  for (auto& c : idle) refused += c->closedWithin(20);
+  readLog(s, 200);
+  std::printf(
+      "%d of 300 idle clients refused; %s", refused,
+      s.log.substr(s.log.find("at most"), s.log.find('\n', s.log.find("at most")) - s.log.find("at most") + 1).c_str());
+  EXPECT_GT(refused, 0) << "no client was refused under an open-file limit of 128";
+  EXPECT_LT(refused, 300) << "every client was refused";
+  EXPECT_NE(s.log.find("ulimit -n"), std::string::npos) << "the refusals are not reported: " << s.log;
+
+  asker.send(RawHttp::get(game));
+  auto r = asker.read(static_cast<int>(waitLimit::seconds(60).count()) * 1000);
+  ASSERT_TRUE(r.ok) << "no answer";
+  if (r.status == 503) {
+    // A failed load is never kept: once the clients are gone the next request reads the season whole.
+    readLog(s, 200);
+    EXPECT_EQ(r.header("cache-control"), "no-store");
+    EXPECT_NE(s.log.find("ulimit -n"), std::string::npos) << "the log does not say what to do: " << s.log;
+    idle.clear();
+    asker.send(RawHttp::get(game));
+    r = asker.read(static_cast<int>(waitLimit::seconds(60).count()) * 1000);
+    ASSERT_TRUE(r.ok) << "no answer once the clients left";
+  }
+  EXPECT_EQ(r.status, 200);
+  EXPECT_TRUE(r.body == whole) << "a game of " << r.body.size() << " bytes, not the whole " << whole.size();
+  EXPECT_EQ(r.header("cache-control"), "public, max-age=31536000, immutable");
+}
+
+// A connection that takes a handful of bytes from the kernel at a time, so that its answers wait in the server.
+int tightClient(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int small = 4096;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Two thousand clients that ask for different game documents and never read: what their answers pin is held
+// against the ceiling, and a client that reads is still answered.
+TEST(ServeProcess, ClientsThatNeverReadStayUnderTheCeiling) {
+  ASSERT_NO_FATAL_FAILURE(raiseOwnDescriptorLimit(4096));
+  // The data alone takes about 70 MB, more than the store and the queues leave it of so low a ceiling.
+  const size_t ceiling = 128u << 20, margin = 64u << 20;
+  Serve s;
+  ASSERT_NO_FATAL_FAILURE(start(s, {"--memory", "128", "--timeout", "120", "--threads", "2"}));
+  std::vector<std::string> paths;
+  for (const auto& g : data().games())
+    if (g.date / 10000 >= 1995 && g.date / 10000 <= 2004) paths.push_back("/" + g.id(data()) + ".xml");
+  ASSERT_GT(paths.size(), 20000u);
+  const size_t clients = 2000, each = 32;
+  std::vector<int> fds;
+  size_t peak = 0, sent = 0;
+  for (size_t i = 0; i < clients; ++i) {
+    int fd = tightClient(s.port);
+    ASSERT_GE(fd, 0) << "client " << i << ": " << std::strerror(errno);
+    fds.push_back(fd);
+    std::string requests;
+    for (size_t k = 0; k < each; ++k) requests += RawHttp::get(paths[(i * each + k) % paths.size()]);
+    ssize_t n = ::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    sent += n == static_cast<ssize_t>(requests.size());
+    if (i % 100 == 0) peak = std::max(peak, residentOf(s.pid));
+  }
+  EXPECT_EQ(sent, clients) << "requests that did not reach the server";
+  // Until the server has done what it will for them: it stops using the processor.
+  const auto limit = waitLimit::seconds(180);
+  bool idle = false;
+  for (auto begin = Clock::now(); !idle && Clock::now() - begin < limit;) {
+    const double cpu = cpuSecondsOf(s.pid);
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      peak = std::max(peak, residentOf(s.pid));
+    }
+    idle = cpuSecondsOf(s.pid) - cpu < 0.1;
+  }
+  EXPECT_TRUE(idle) << "the server still busy after " << limit.count() << " s";
+  auto started = Clock::now();
+  RawHttp reader(s.port);
+  reader.send(RawHttp::get("/NYA.xml"));
+  auto r = reader.read(static_cast<int>(waitLimit::seconds(30).count()) * 1000);
+  EXPECT_TRUE(r.ok && r.status == 200) << "a client that reads is not answered";
+  const double waited = std::chrono::duration<double>(Clock::now() - started).count();
+  peak = std::max(peak, residentOf(s.pid));
+  EXPECT_LT(peak, ceiling + margin) << "resident " << (peak >> 20) << " MB";
+  std::printf(
+      "%zu clients asking for %zu games each, never reading: resident at most %zu MB (ceiling %zu MB); a "
+      "reading client answered in %.3f s\n",
+      clients, each, peak >> 20, ceiling >> 20, waited);
+  for (int fd : fds) ::close(fd);
 }
 
 }  // namespace

@@ -568,7 +568,7 @@ void DataServer::Impl::Loop::finishHead(Conn& c, std::string& head) {
 void DataServer::Impl::Loop::queue(Conn& c, std::string head, const std::shared_ptr<const Document>& doc,
                                    const char* body, size_t length) {
   queueInterim(c, std::move(head), doc, body, length);
-  c.state = Conn::ReadingHead;
+  c.state = c.closeAfter ? Conn::Closing : Conn::ReadingHead;
 }
 
 void DataServer::Impl::Loop::queueInterim(Conn& c, std::string head, const std::shared_ptr<const Document>& doc,

@@ -109,26 +109,27 @@ damage "gamelog/GL1975.TXT" '^' '^"19750408","0","Tue","MIL"' ',1,2,5,' ',1,9,5,
 
 start_tier "$WORK/tier.log" 2 --source "$SOURCE" --cache "$WORK/cache" --threads 1
 
-# A repeated document is kept: a miss, then hits with the almanac's own bytes and validators.
-r=$(get "$BASE/NYA.xml")
-[ "$r" = "200 MISS" ] || fail "the first NYA.xml answered '$r', not '200 MISS'"
-r=$(get "$BASE/NYA.xml")
-[ "$r" = "200 HIT" ] || fail "a repeated NYA.xml answered '$r', not '200 HIT'"
+# A repeated document is kept: a miss, then hits with the almanac's own bytes and validators (the Diamondbacks
+# played no game of the damaged 1975 log).
+r=$(get "$BASE/ARI.xml")
+[ "$r" = "200 MISS" ] || fail "the first ARI.xml answered '$r', not '200 MISS'"
+r=$(get "$BASE/ARI.xml")
+[ "$r" = "200 HIT" ] || fail "a repeated ARI.xml answered '$r', not '200 HIT'"
 cp "$WORK/body" "$WORK/cached"
-curl -sf -o "$WORK/direct" "${DIRECT[1]}NYA.xml" || fail "the second almanac did not answer NYA.xml itself"
-cmp -s "$WORK/cached" "$WORK/direct" || fail "the kept NYA.xml differs from the almanac's"
-etag=$(curl -s -D - -o /dev/null "$BASE/NYA.xml" | tr -d '\r' | sed -n 's/^[Ee][Tt][Aa][Gg]: //p')
-[ -n "$etag" ] || fail "the kept NYA.xml carries no ETag"
-r=$(get -H "If-None-Match: $etag" "$BASE/NYA.xml")
-[ "$r" = "304 HIT" ] || fail "NYA.xml with its ETag answered '$r', not '304 HIT'"
+curl -sf -o "$WORK/direct" "${DIRECT[1]}ARI.xml" || fail "the second almanac did not answer ARI.xml itself"
+cmp -s "$WORK/cached" "$WORK/direct" || fail "the kept ARI.xml differs from the almanac's"
+etag=$(curl -s -D - -o /dev/null "$BASE/ARI.xml" | tr -d '\r' | sed -n 's/^[Ee][Tt][Aa][Gg]: //p')
+[ -n "$etag" ] || fail "the kept ARI.xml carries no ETag"
+r=$(get -H "If-None-Match: $etag" "$BASE/ARI.xml")
+[ "$r" = "304 HIT" ] || fail "ARI.xml with its ETag answered '$r', not '304 HIT'"
 
 # The almanac ignores the query, so the cache does too: a new query is no way past it. A document first asked for
 # with a query, or with a doubled slash, is kept under its path, and the almanac was asked for that path (it
 # answers 400 to a doubled slash).
 QUERIES=(
   # what follows $BASE | cache status
-  "/NYA.xml?1|HIT"
-  "/NYA.xml?2|HIT"
+  "/ARI.xml?1|HIT"
+  "/ARI.xml?2|HIT"
   "/BOS2004.xml?first|MISS"
   "/BOS2004.xml|HIT"
   "/BOS2004.xml?a=1&b=2|HIT"
@@ -173,17 +174,19 @@ grep -q '<game' "$WORK/body" || fail "SLN200410270.xml with its event file repai
 r=$(get "$BASE/SLN200410270.xml")
 [ "$r" = "200 HIT" ] || fail "a repeated SLN200410270.xml answered '$r', not '200 HIT'"
 
-# The game log damaged before start-up: what is made from it answers 503, and is never kept either.
-for key in BOS197504080 BOS1975; do
+# The game log damaged before start-up: what may be made from it answers 503 (the year's games and seasons, the
+# clubs that played that year), and is never kept either.
+for key in BOS197504080 BOS1975 BOS; do
   for attempt in first second; do
     answers_503 "$key" "the $attempt request for $key.xml with its game log damaged"
   done
 done
 
-# One almanac killed: every document still loads, from the other one (none of these was asked for before).
+# One almanac killed: every document still loads, from the other one (none of these was asked for before, and
+# none draws on 1975's log).
 kill -KILL "${PIDS[0]}"
 ends_within "${PIDS[0]}" 100 || fatal "the first almanac (pid ${PIDS[0]}) outlived SIGKILL"
-SAMPLE=(BOS CHN SFN LAN NYA1927 CLE1927 BOS1990 CHN2023 LAN1988 NYN2000
+SAMPLE=(COL TBA SEA FLO NYA1927 CLE1927 BOS1990 CHN2023 LAN1988 NYN2000
   CLE192704120 BOS199004090 CHN202303300 BOS200410230)
 for key in "${SAMPLE[@]}"; do
   r=$(get "$BASE/$key.xml")
@@ -222,10 +225,10 @@ if ! grep -q '^0\{31\}1 .* lo$' /proc/net/if_inet6 2>/dev/null; then
 else
   start_tier "$WORK/tier6.log" 1 --host ::1 --source "$SOURCE" --cache "$WORK/cache" --threads 1
   [[ "${DIRECT[0]}" =~ ^http://\[::1\]:[0-9]+/$ ]] || fail "the almanac started with --host ::1 serves ${DIRECT[0]}"
-  r=$(get "$BASE/NYA.xml")
-  [ "$r" = "200 MISS" ] || fail "NYA.xml from an almanac on ::1 answered '$r', not '200 MISS'"
-  curl -gsf -o "$WORK/direct" "${DIRECT[0]}NYA.xml" || fail "the almanac on ::1 did not answer NYA.xml itself"
-  cmp -s "$WORK/body" "$WORK/direct" || fail "NYA.xml through the tier differs from the almanac's on ::1"
+  r=$(get "$BASE/ARI.xml")
+  [ "$r" = "200 MISS" ] || fail "ARI.xml from an almanac on ::1 answered '$r', not '200 MISS'"
+  curl -gsf -o "$WORK/direct" "${DIRECT[0]}ARI.xml" || fail "the almanac on ::1 did not answer ARI.xml itself"
+  cmp -s "$WORK/body" "$WORK/direct" || fail "ARI.xml through the tier differs from the almanac's on ::1"
   stop_tier
 fi
 

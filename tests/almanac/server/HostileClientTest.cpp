@@ -30,6 +30,8 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 // would need minutes here; the sanitizer build beside other tests on a busy machine has needed over 4 s.
 constexpr double kPromptSeconds = 15.0;
 constexpr int kPromptMillis = static_cast<int>(kPromptSeconds * 1000) + 5000;
+// How long a reply that must not come is looked for: a server that sends it does so within milliseconds.
+constexpr int kQuietMillis = 500;
 
 // The document as the store keeps it, to compare replies with byte for byte.
 std::string document(const std::string& path) {
@@ -60,6 +62,14 @@ void expectPromptAnswer(const char* what) {
   EXPECT_EQ(r.status, 200) << what;
   EXPECT_LT(secondsSince(start), kPromptSeconds) << what;
   std::printf("%s: answered in %.3f s\n", what, secondsSince(start));
+}
+
+// Whether the server ends the connection after the answer just read: a request sent after it is never
+// answered. The end alone proves nothing, as the idle timeout ends a connection left open too.
+bool endsAfterAnswer(RawHttp& c) {
+  c.send(RawHttp::get("/ARI.xml"));
+  auto late = c.read(kPromptMillis);
+  return !late.ok && c.closedWithin(3000);
 }
 
 TEST(HostileClients, MalformedRequestsAreRefused) {
@@ -116,7 +126,7 @@ TEST(HostileClients, MalformedRequestsAreRefused) {
       EXPECT_EQ(r.header("cache-control"), "no-store") << label;
     }
     if (k.closes) {
-      EXPECT_TRUE(c.closedWithin(3000)) << label << ": the connection stays open";
+      EXPECT_TRUE(endsAfterAnswer(c)) << label << ": the connection stays open";
     } else {
       // Still usable: the next request on it is answered.
       c.send(RawHttp::get("/ARI.xml"));
@@ -212,7 +222,7 @@ TEST(HostileClients, AnExpectationOfContinueIsAnsweredAtOnce) {
     const char* what;
     std::string head;
     bool bodyWithHead;  // the client sends its body without waiting
-    int first;          // the reply that comes before the body is sent
+    int first;          // the reply that comes before the body is sent; 0 for none
     std::string body;
     int final;  // the answer after the body; 0 when the first reply is the final one
     bool closes;
@@ -228,6 +238,12 @@ TEST(HostileClients, AnExpectationOfContinueIsAnsweredAtOnce) {
       {"HTTP/1.0, where the expectation is ignored",
        "GET /NYA.xml HTTP/1.0\r\nContent-Length: 3\r\nConnection: keep-alive\r\n" + expect + "\r\n", true, 200, "abc",
        0, false},
+      // Such a client sends its body without waiting: a 100 would come before the answer as a stray reply.
+      {"HTTP/1.0 with a body to come",
+       "GET /NYA.xml HTTP/1.0\r\nContent-Length: 3\r\nConnection: keep-alive\r\n" + expect + "\r\n", false, 0, "abc",
+       200, false},
+      {"HTTP/1.0 without a body", "GET /NYA.xml HTTP/1.0\r\nConnection: keep-alive\r\n" + expect + "\r\n", false, 200,
+       "", 0, false},
       {"another method", "POST /NYA.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n" + expect + "\r\n", false, 405,
        "", 0, true},
       {"a body too large", RawHttp::get("/NYA.xml", "Content-Length: 1000000\r\n" + expect), false, 413, "", 0, true},
@@ -238,10 +254,16 @@ TEST(HostileClients, AnExpectationOfContinueIsAnsweredAtOnce) {
   for (auto& k : cases) {
     RawHttp c(port());
     c.send(k.bodyWithHead ? k.head + k.body : k.head);
-    // Waited for as an event: a server that ignored the expectation leaves the client to its own fallback.
-    auto first = c.read(kPromptMillis);
-    ASSERT_TRUE(first.ok) << k.what << ": no reply before the body";
-    EXPECT_EQ(first.status, k.first) << k.what;
+    RawHttp::Reply first;
+    if (k.first) {
+      // Waited for as an event: a server that ignored the expectation leaves the client to its own fallback.
+      first = c.read(kPromptMillis);
+      ASSERT_TRUE(first.ok) << k.what << ": no reply before the body";
+      EXPECT_EQ(first.status, k.first) << k.what;
+    } else {
+      auto early = c.read(kQuietMillis);
+      EXPECT_FALSE(early.ok) << k.what << ": a " << early.status << " before the body";
+    }
     if (k.final) {
       EXPECT_TRUE(first.body.empty()) << k.what << ": an interim reply with a body";
       c.send(k.body);
@@ -256,12 +278,49 @@ TEST(HostileClients, AnExpectationOfContinueIsAnsweredAtOnce) {
     }
     if (k.closes) {
       EXPECT_EQ(first.header("connection"), "close") << k.what;
-      EXPECT_TRUE(c.closedWithin(3000)) << k.what << ": the connection stays open";
+      EXPECT_TRUE(endsAfterAnswer(c)) << k.what << ": the connection stays open";
     } else {
       c.send(RawHttp::get("/ARI.xml"));
       auto next = c.read();
       EXPECT_EQ(next.status, 200) << k.what << ": the connection is not usable after the answer";
       EXPECT_TRUE(next.body == document("/ARI.xml")) << k.what;
+    }
+  }
+}
+
+// HTTP/1.0 ends the connection after the answer unless the client asks to keep it; HTTP/1.1 keeps it unless the
+// client asks to close it.
+TEST(HostileClients, AConnectionLastsAsLongAsTheClientAsks) {
+  struct {
+    std::string request;
+    bool kept;
+    const char* connection;  // the answer's Connection header
+  } cases[] = {
+      {"GET /NYA.xml HTTP/1.0\r\n\r\n", false, "close"},
+      {"GET /NYA.xml HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true, "keep-alive"},
+      {"GET /NYA.xml HTTP/1.0\r\nConnection: TE, Keep-Alive\r\n\r\n", true, "keep-alive"},
+      {"GET /NYA.xml HTTP/1.0\r\nConnection: keep-alive, close\r\n\r\n", false, "close"},
+      {"GET /NYA.xml HTTP/1.0\r\nKeep-Alive: timeout=5\r\n\r\n", false, "close"},  // not a Connection token
+      {RawHttp::get("/NYA.xml"), true, ""},
+      {RawHttp::get("/NYA.xml", "Connection: keep-alive\r\n"), true, ""},
+      {RawHttp::get("/NYA.xml", "Connection: close\r\n"), false, "close"},
+  };
+  for (auto& k : cases) {
+    std::string label = k.request.substr(0, k.request.size() - 4);
+    for (size_t at; (at = label.find("\r\n")) != std::string::npos;) label.replace(at, 2, " | ");
+    RawHttp c(port());
+    c.send(k.request);
+    auto r = c.read(kPromptMillis);
+    ASSERT_TRUE(r.ok) << label;
+    EXPECT_EQ(r.status, 200) << label;
+    EXPECT_TRUE(r.body == document("/NYA.xml")) << label;
+    EXPECT_EQ(r.header("connection"), k.connection) << label;
+    if (k.kept) {
+      c.send(RawHttp::get("/ARI.xml"));
+      auto next = c.read(kPromptMillis);
+      EXPECT_TRUE(next.ok && next.status == 200) << label << ": the connection is not usable after the answer";
+    } else {
+      EXPECT_TRUE(endsAfterAnswer(c)) << label << ": the connection stays open";
     }
   }
 }
@@ -285,6 +344,49 @@ TEST(HostileClients, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_TRUE(e.body == bos);
   EXPECT_EQ(e.header("connection"), "close");
   EXPECT_TRUE(c.closedWithin(3000));
+}
+
+// Answers pipelined faster than the client takes them go out a piece at a time, each piece from where the last
+// one ended, whether that was in a head, a body or between answers.
+TEST(HostileClients, PipelinedAnswersTakenSlowlyArriveWhole) {
+  // The largest documents, over 100 KB: with the client's small buffer the kernel takes about 96 KB of the
+  // server at a time, so these often take three sends.
+  const std::string chn = document("/CHN.xml");
+  struct Ask {
+    std::string request;
+    bool head;  // a HEAD: no body follows
+    int status;
+    std::string body;  // compared unless the status is 404
+  };
+  const Ask asks[] = {
+      {RawHttp::get("/CHN.xml"), false, 200, chn},
+      {RawHttp::get("/BOS2004.xml"), false, 200, document("/BOS2004.xml")},
+      {RawHttp::get("/PHI.xml"), false, 200, document("/PHI.xml")},
+      {"HEAD /CHN.xml HTTP/1.1\r\nHost: x\r\n\r\n", true, 200, ""},
+      {RawHttp::get("/CHN.xml"), false, 200, chn},
+      {RawHttp::get("/BOS200410230.xml"), false, 200, document("/BOS200410230.xml")},
+      {RawHttp::get("/XYZ.xml"), false, 404, ""},
+      {RawHttp::get("/NYA.xml"), false, 200, document("/NYA.xml")},
+      {RawHttp::get("/CHN.xml", "Range: bytes=1000-110999\r\n"), false, 206, chn.substr(1000, 110000)},
+  };
+  constexpr size_t kAsked = 100, kKinds = sizeof asks / sizeof asks[0];
+  std::string pipeline;
+  for (size_t i = 0; i < kAsked; ++i) pipeline += asks[i % kKinds].request;
+  RawHttp c(port(), 16384);
+  ASSERT_TRUE(c.connected());
+  ASSERT_TRUE(c.send(pipeline));
+  c.readSlowly(4096, 1);
+  for (size_t i = 0; i < kAsked; ++i) {
+    const Ask& a = asks[i % kKinds];
+    auto r = c.read(kPromptMillis, a.head);
+    ASSERT_TRUE(r.ok) << "answer " << i << " did not come whole";
+    ASSERT_EQ(r.status, a.status) << "answer " << i;
+    if (a.status != 404) {
+      ASSERT_EQ(r.body.size(), a.body.size()) << "answer " << i;
+      ASSERT_TRUE(r.body == a.body) << "answer " << i << ": other bytes than the document's";
+    }
+  }
+  EXPECT_FALSE(c.read(kQuietMillis).ok) << "more answers than requests";
 }
 
 // A body sent with a GET is read by its length and dropped: a request inside it is never answered, so a front
@@ -364,7 +466,8 @@ TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
   for (int i = 0; i < 1000; ++i) {
     flood.push_back(std::make_unique<RawHttp>(port()));
     ASSERT_TRUE(flood.back()->connected()) << "flood connection " << i;
-    ::send(flood.back()->fd(), burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t sent = ::send(flood.back()->fd(), burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ASSERT_EQ(sent, static_cast<ssize_t>(burst.size())) << "flood connection " << i << ": the burst was not all sent";
   }
   std::vector<double> times;
   for (int round = 0; round < 20; ++round) {
@@ -377,6 +480,18 @@ TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
     times.push_back(secondsSince(start));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  // The flood was read and answered, not left aside. What came stays readable after the server drops the client.
+  auto deadline = Clock::now() + std::chrono::milliseconds(kPromptMillis);
+  int answered = 0;
+  for (auto& f : flood) {
+    pollfd p{f->fd(), POLLIN, 0};
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    char status[12];
+    if (::poll(&p, 1, static_cast<int>(std::max<long long>(0, left))) > 0 &&
+        ::recv(f->fd(), status, sizeof status, MSG_WAITALL) == static_cast<ssize_t>(sizeof status))
+      answered += std::memcmp(status, "HTTP/1.1 200", sizeof status) == 0;
+  }
+  EXPECT_EQ(answered, 1000) << "flood connections never answered";
   EXPECT_LT(residentBytes(), before + (96u << 20)) << "the server copies answers for clients that do not read";
   std::sort(times.begin(), times.end());
   EXPECT_LT(times.back(), kPromptSeconds) << "a normal client waited";
@@ -384,6 +499,46 @@ TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
               times[times.size() / 2], times.back());
   flood.clear();
   expectPromptAnswer("after the flood");
+}
+
+// What waits for clients that never read is a few kept documents per connection however much they ask for, and
+// all of it is let go when they leave.
+TEST(HostileClients, WhatWaitsForNonReadersIsBounded) {
+  // A server of its own, whose timeout outlasts the test: the shared one drops such clients within a second,
+  // which would let go of what they hold whether their leaving does or not.
+  TestServer own(TestServer::sharedStore(), 60);
+  DataServer& server = own.server();
+  const size_t doc = document("/NYA.xml").size();
+  std::string burst;
+  for (int i = 0; i < 200; ++i) burst += RawHttp::get("/NYA.xml");
+  constexpr size_t kClients = 20;
+  // A connection takes requests until what waits on it reaches 256 KB, so it may hold one answer more.
+  const size_t bound = kClients * ((256u << 10) + doc + 1024);
+  std::vector<std::unique_ptr<RawHttp>> deaf;
+  for (size_t i = 0; i < kClients; ++i) {
+    deaf.push_back(std::make_unique<RawHttp>(own.port()));
+    ASSERT_TRUE(deaf.back()->connected());
+    ASSERT_TRUE(deaf.back()->send(burst));
+  }
+  // Once a client's socket is full, at least the answer partly sent waits on it; then what waits stops growing.
+  size_t most = 0;
+  auto start = Clock::now(), grew = start;
+  while (secondsSince(start) < 30 && (most < kClients * doc || secondsSince(grew) < 0.5)) {
+    const size_t now = server.queuedBytes();
+    if (now > most) {
+      most = now;
+      grew = Clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(most, kClients * doc) << "the answers never filled the clients' sockets";
+  EXPECT_LE(most, bound) << "answers pile up for clients that do not read";
+  std::printf("%zu clients that do not read: %zu KB waited on them at most\n", kClients, most / 1024);
+  deaf.clear();
+  start = Clock::now();
+  while (server.queuedBytes() > 0 && secondsSince(start) < 30)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(server.queuedBytes(), 0u) << "what the clients held is not let go when they leave";
 }
 
 // 512 keep-alive connections asking as fast as they can: every one is served, and a new client too.

@@ -1,15 +1,20 @@
 #include "RawHttp.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
-RawHttp::RawHttp(int port) {
+RawHttp::RawHttp(int port, int receiveBufferBytes) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Before connecting, so that the window offered matches it.
+  if (fd_ >= 0 && receiveBufferBytes > 0)
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -38,11 +43,17 @@ bool RawHttp::send(std::string_view bytes) {
   return true;
 }
 
+void RawHttp::readSlowly(size_t bytes, int pauseMs) {
+  readBytes_ = bytes;
+  pauseMs_ = pauseMs;
+}
+
 bool RawHttp::fill(int timeoutMs) {
+  if (pauseMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs_));
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, timeoutMs) <= 0) return false;
   char buf[65536];
-  ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+  ssize_t n = ::recv(fd_, buf, std::min(sizeof buf, readBytes_), 0);
   if (n <= 0) return false;
   buffer_.append(buf, static_cast<size_t>(n));
   return true;

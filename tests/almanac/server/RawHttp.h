@@ -19,7 +19,9 @@ class RawHttp {
     }
   };
 
-  explicit RawHttp(int port);
+  // receiveBufferBytes: a fixed receive buffer, so that the server's sends wait on this client's reads; 0 for the
+  // system's, which grows as the client reads.
+  explicit RawHttp(int port, int receiveBufferBytes = 0);
   ~RawHttp();
   RawHttp(const RawHttp&) = delete;
   RawHttp& operator=(const RawHttp&) = delete;
@@ -32,6 +34,8 @@ class RawHttp {
   Reply read(int timeoutMs = 5000, bool headOnly = false);
   // Whether the server ends the connection (end of stream or reset) within timeoutMs, reading what comes.
   bool closedWithin(int timeoutMs);
+  // Later reads take at most bytes off the socket at a time, each after a pause: a client slower than the server.
+  void readSlowly(size_t bytes, int pauseMs);
 
   // A GET with Host, as a loader sends it.
   static std::string get(const std::string& path, const std::string& extraHeaders = "");
@@ -40,4 +44,6 @@ class RawHttp {
   bool fill(int timeoutMs);
   int fd_ = -1;
   std::string buffer_;
+  size_t readBytes_ = 65536;
+  int pauseMs_ = 0;
 };

@@ -1,9 +1,14 @@
 // Loading season folders, looking games up, rendering them and reporting what is wrong.
 #include "EventArchive.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,6 +125,34 @@ TEST(EventArchive, FoldersWithoutEventFilesAreRefused) {
   EXPECT_NE(error.find("no event file"), std::string::npos) << error;
   std::filesystem::remove_all(empty);
   EXPECT_FALSE(archive.hasSeason(2001));
+}
+
+// Descriptors running out part-way through a season: it fails as a whole, with the system's reason and what
+// to do, instead of loading without the files it could not open. In a child, as the limit is the process's.
+TEST(EventArchiveDeathTest, ASeasonShortOfDescriptorsFailsWhole) {
+  EXPECT_EXIT(
+      {
+        // Exactly one descriptor left: the folder's listing and the first roster take it in turn, and the first
+        // roster's check keeps it.
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest);
+        rlimit lim{};
+        ::getrlimit(RLIMIT_NOFILE, &lim);
+        lim.rlim_cur = static_cast<rlim_t>(lowest + 1);
+        if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) std::_Exit(2);
+        EventArchive archive;
+        int kept = -1;
+        archive.setFileCheck([&](const std::string&, std::string_view) {
+          if (kept < 0) kept = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+          return std::string();
+        });
+        std::string error;
+        const bool loaded = archive.loadSeason(kFixtures + "/1999", &error);
+        std::fprintf(stderr, "%s\n", error.c_str());
+        const bool whole = !loaded && !archive.hasSeason(1999) && !archive.hasGame("HLL199904050");
+        std::_Exit(whole && error.find("RVR1999.ros") != std::string::npos ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "Too many open files.*ulimit -n");
 }
 
 TEST(EventArchive, ReloadingReplacesTheSeasonAndItsProblems) {

@@ -56,6 +56,8 @@ constexpr int kMaxIov = 64;
 constexpr int kSendBufferBytes = 128 * 1024;
 // A send queue under this is taken as a client that reads its answers.
 constexpr int kDrainedBytes = 16 * 1024;
+// What an answer still being rendered is counted as until it is made (a game is about 20 KB, a season 70).
+constexpr size_t kRenderingEstimate = 32 * 1024;
 // How often connections held by the budget are looked at again: thousands that never read cost little.
 constexpr auto kHeldRetryEvery = std::chrono::seconds(1);
 constexpr auto kLinger = std::chrono::seconds(2);
@@ -545,7 +547,10 @@ void DataServer::Impl::Loop::dispatch(Conn& c) {
     case DocumentStore::Status::NeedsRendering: break;
   }
   // Rendered on a worker; the connection waits without holding up the loop (answers before it still go out).
+  // Its answer is counted before it exists, or thousands rendering at once would all land past the budget.
   c.state = Conn::Rendering;
+  c.pinned += kRenderingEstimate;
+  impl->queued += kRenderingEstimate;
   {
     std::lock_guard<std::mutex> lock(impl->taskMutex);
     impl->tasks.push_back({this, c.fd, c.serial, r.path});
@@ -698,6 +703,8 @@ void DataServer::Impl::Loop::completions(Clock::time_point now) {
     auto it = conns.find(d.fd);
     if (it == conns.end() || it->second->serial != d.serial || it->second->state != Conn::Rendering) continue;
     Conn& c = *it->second;
+    c.pinned -= kRenderingEstimate;
+    impl->queued -= kRenderingEstimate;
     switch (d.status) {
       case DocumentStore::Status::Ok: answerDocument(c, d.doc); break;
       case DocumentStore::Status::BadRequest: answerText(c, 400, "bad request\n", false); break;

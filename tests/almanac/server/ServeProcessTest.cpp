@@ -286,8 +286,9 @@ int tightClient(int port) {
 // against the ceiling, and a client that reads is still answered.
 TEST(ServeProcess, ClientsThatNeverReadStayUnderTheCeiling) {
   ASSERT_NO_FATAL_FAILURE(raiseOwnDescriptorLimit(4096));
-  // The data alone takes about 70 MB, more than the store and the queues leave it of so low a ceiling.
-  const size_t ceiling = 128u << 20, margin = 64u << 20;
+  // The data alone takes about 70 MB, more than the store and the queues leave it of so low a ceiling: the
+  // margin is for the allocator's slack, not for answers (120 MB measured; 965 MB without the budget).
+  const size_t ceiling = 128u << 20, margin = 32u << 20;
   Serve s;
   ASSERT_NO_FATAL_FAILURE(start(s, {"--memory", "128", "--timeout", "120", "--threads", "2"}));
   std::vector<std::string> paths;

@@ -331,9 +331,11 @@ int runServe(const Options& o) {
       }
     std::printf("read the event files of %d seasons in %.1f s\n", seasons, since(t));
   }
+  // An IPv6 address stands in brackets in a URL.
+  const std::string urlHost = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
   std::printf(
       "serving http://%s:%d/ (%zu clubs, %d games) after %.1f s, peak memory %.0f MB, ceiling %d MB; Ctrl-C stops\n",
-      o.host.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start), peakMegabytes(),
+      urlHost.c_str(), server.port(), data.clubs().size(), data.loadStats().games, since(start), peakMegabytes(),
       o.memoryMegabytes);
   rlimit files{};
   ::getrlimit(RLIMIT_NOFILE, &files);

@@ -452,6 +452,12 @@ void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
     case Conn::Rendering: setInterest(c, 0); return;
     case Conn::ReadingHead:
     case Conn::DiscardingBody:
+      // Held by the budget: nothing is watched until the sweep looks again (its input is full, and its socket
+      // may stay writable with answers the client does not take).
+      if (c.held) {
+        setInterest(c, 0);
+        return;
+      }
       // Others get their turn; the socket is writable, so the loop comes back at once.
       if (answers >= kAnswersPerTurn && !c.in.empty()) setInterest(c, EPOLLOUT);
       return;

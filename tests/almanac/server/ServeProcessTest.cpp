@@ -286,9 +286,9 @@ int tightClient(int port) {
 // against the ceiling, and a client that reads is still answered.
 TEST(ServeProcess, ClientsThatNeverReadStayUnderTheCeiling) {
   ASSERT_NO_FATAL_FAILURE(raiseOwnDescriptorLimit(4096));
-  // The data alone takes about 70 MB, more than the store and the queues leave it of so low a ceiling: the
-  // margin is for the allocator's slack, not for answers (120 MB measured; 965 MB without the budget).
-  const size_t ceiling = 128u << 20, margin = 32u << 20;
+  // The data alone takes about 70 MB, more than the store and the queues leave it of so low a ceiling; the
+  // margin is for each connection's 16 KB of unread input (32 MB here) and the allocator's slack, not for answers.
+  const size_t ceiling = 128u << 20, margin = 48u << 20;
   Serve s;
   ASSERT_NO_FATAL_FAILURE(start(s, {"--memory", "128", "--timeout", "120", "--threads", "2"}));
   std::vector<std::string> paths;
@@ -302,8 +302,10 @@ TEST(ServeProcess, ClientsThatNeverReadStayUnderTheCeiling) {
     int fd = tightClient(s.port);
     ASSERT_GE(fd, 0) << "client " << i << ": " << std::strerror(errno);
     fds.push_back(fd);
+    // More than the server reads ahead of its answers, so that what is left waits in the kernel for it.
     std::string requests;
-    for (size_t k = 0; k < each; ++k) requests += RawHttp::get(paths[(i * each + k) % paths.size()]);
+    for (size_t k = 0; requests.size() < (24u << 10); ++k)
+      requests += RawHttp::get(paths[(i * each + k % each) % paths.size()]);
     ssize_t n = ::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     sent += n == static_cast<ssize_t>(requests.size());
     if (i % 100 == 0) peak = std::max(peak, residentOf(s.pid));

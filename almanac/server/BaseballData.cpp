@@ -434,10 +434,8 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
 
 std::string BaseballData::unpackedFault(const std::string& path, std::string_view bytes) const {
   if (!unpacked_) return {};
-  const std::string rel = path.compare(0, cacheDir_.size() + 1, cacheDir_ + "/") == 0
-                              ? path.substr(cacheDir_.size() + 1)
-                              : path.substr(path.rfind('/', path.rfind('/') - 1) + 1);
-  auto it = unpacked_->find(rel);
+  // Every path read is made as the cache folder + "/" + its path in the manifest.
+  auto it = unpacked_->find(path.substr(std::min(path.size(), cacheDir_.size() + 1)));
   if (it == unpacked_->end()) return path + " was not unpacked from the archives";
   if (bytes.size() != it->second.size || DataCache::checksumOf(bytes) != it->second.checksum)
     return path + " is not the file that was unpacked (its checksum differs)";

@@ -1,6 +1,7 @@
 // The play-by-play and box-score elements of the games that have event files, read season by season the
-// first time a game of that season is asked for. A season whose files are damaged or unreadable is never
-// taken for a season without play-by-play: rendering fails (Damaged) until the files are good again.
+// first time a game of that season is asked for. A season is read whole or not at all: one whose files are
+// damaged or cannot be read now (too few descriptors, say) is never taken for a season without play-by-play,
+// and rendering fails (Damaged, saying what failed and what to do) until every file can be read.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,8 @@ class PlayByPlay {
   };
 
   // eventsDir holds one unpacked folder per season (<eventsDir>/2004/...). expected: the files as they
-  // were unpacked, by path below eventsDir ("2004/2004BOS.EVA"); seasons listed there are checked
-  // against it before they are read.
+  // were unpacked, by path below eventsDir ("2004/2004BOS.EVA"); the files of seasons listed there must all
+  // be there at their size before a season is read, and each is held to its checksum as it is read.
   explicit PlayByPlay(std::string eventsDir, std::map<std::string, Expected> expected = {});
   ~PlayByPlay();
   // Sets the files as unpacked, once the cache is prepared and before any season is read.

@@ -312,12 +312,6 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
   if (!CsvReader::readFile(path, text, error)) return false;
   // The bytes read are the bytes checked: a file changed after prepare, even to the same size, is found here.
   const std::string fault = unpackedFault(path, text);
-  if (logFaults_.size() > 255) {
-    if (error) *error = path + ": more game logs than the data has ever had";
-    return false;
-  }
-  const auto log = static_cast<uint8_t>(logFaults_.size());
-  logFaults_.push_back(fault);
   if (!fault.empty()) {
     damagedFiles_.push_back(fault);
     if (kind == Regular) yearFaults_.emplace(year, fault);
@@ -345,7 +339,6 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     if (kind == Regular && gameYear != year) continue;
     if (!fault.empty()) yearFaults_.emplace(gameYear, fault);
     Game g;
-    g.log = log;
     g.date = static_cast<int>(date);
     g.number = f[F::Number].empty() ? '0' : f[F::Number][0];
     int dow = dayOfWeekIndex(f[F::DayOfWeek]);
@@ -455,9 +448,8 @@ std::string BaseballData::yearFault(int year) const {
 }
 
 std::string BaseballData::gameFault(int game) const {
-  if (!tableFault_.empty()) return tableFault_;
-  const std::string& own = logFaults_[games_[game].log];
-  return own.empty() ? yearFault(games_[game].date / 10000) : own;
+  // Every year a changed log holds a game of is refused, this game's among them.
+  return tableFault_.empty() ? yearFault(games_[game].date / 10000) : tableFault_;
 }
 
 std::string BaseballData::scheduleFault(int teamSeason) const {

@@ -97,7 +97,6 @@ class BaseballData {
     int leagueRank[2] = {-1, -1};
     int divisionRank[2] = {-1, -1};
     uint8_t seriesWon[2] = {NoSeries, NoSeries};  // the series this game won for that side
-    uint8_t log = 0;                              // the game log it was read from, in the order read
 
     // 1 the visitors won, 2 the home team won, 0 a tie or no decision.
     int winner() const;
@@ -211,8 +210,7 @@ class BaseballData {
   LoadStats loadStats_;
   std::string cacheDir_;
   const std::map<std::string, DataCache::FileRecord>* unpacked_ = nullptr;  // while loading
-  std::vector<std::string> logFaults_;     // by Game::log: empty, or what is wrong with that game log
-  std::map<int, std::string> yearFaults_;  // years a changed game log holds games of
-  std::string tableFault_;                 // a changed table, which every document may draw on
+  std::map<int, std::string> yearFaults_;                                   // years a changed game log holds games of
+  std::string tableFault_;  // a changed table, which every document may draw on
   std::vector<std::string> damagedFiles_;
 };

@@ -867,8 +867,7 @@ bool DataServer::bind(std::string* error) {
   // What the process holds now stays with it; each render worker may need a season's files on top.
   const int held = openDescriptors();
   const int own = held >= 0 ? held : 3 + 2 + 2 * static_cast<int>(impl_->loops.size());
-  const int forFiles = options_.reservedDescriptors >= 0 ? options_.reservedDescriptors
-                                                         : options_.threads * kDescriptorsPerWorker + kDescriptorsSpare;
+  const int forFiles = options_.threads * kDescriptorsPerWorker + kDescriptorsSpare;
   impl_->reserved = own + forFiles;
   if (impl_->connectionCap() < 1) {
     rlimit lim{};

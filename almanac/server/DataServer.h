@@ -17,12 +17,10 @@ class DataServer {
     int port = 0;            // 0: any free port (see port())
     int threads = 0;         // event loops, and as many render workers; 0: the cores, at most 4
     int timeoutSeconds = 5;  // for a request head to arrive, and for each step of writing an answer
-    // Also held under the open-file limit less reservedDescriptors, read again as clients come, so that a
-    // flood of clients is refused at the door instead of leaving a season's files no descriptor.
+    // Also held under the open-file limit, read again as clients come, less the descriptors kept for the rest:
+    // what the process holds when it binds, and each render worker's event files (a season is read on a few
+    // threads). A flood of clients is refused at the door instead of leaving a season's files no descriptor.
     int maxConnections = 20000;
-    // Descriptors kept for all but the clients: each render worker's event files (a season is read on a few
-    // threads), the listening socket, the event loops, the logs. -1: worked out from threads.
-    int reservedDescriptors = -1;
     // What the answers waiting on all connections may pin of kept documents before the connections that hold
     // the most read no new request; 0: no such bound (each connection's own bound still holds).
     size_t queueBudgetBytes = 0;

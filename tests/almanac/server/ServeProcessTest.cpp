@@ -7,7 +7,6 @@
 #include "ToolsTestSupport.h"
 #include "waitLimit.h"
 
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <atomic>
@@ -240,9 +239,9 @@ TEST(ServeProcess, ClientsPastTheCapLeaveRoomForASeasonsFiles) {
   int refused = 0;
   for (auto& c : idle) refused += c->closedWithin(20);
   readLog(s, 200);
-  std::printf(
-      "%d of 300 idle clients refused; %s", refused,
-      s.log.substr(s.log.find("at most"), s.log.find('\n', s.log.find("at most")) - s.log.find("at most") + 1).c_str());
+  const size_t cap = s.log.find("at most");
+  std::printf("%d of 300 idle clients refused; %s", refused,
+              s.log.substr(cap, s.log.find('\n', cap) - cap + 1).c_str());
   EXPECT_GT(refused, 0) << "no client was refused under an open-file limit of 128";
   EXPECT_LT(refused, 300) << "every client was refused";
   EXPECT_NE(s.log.find("ulimit -n"), std::string::npos) << "the refusals are not reported: " << s.log;
@@ -265,23 +264,6 @@ TEST(ServeProcess, ClientsPastTheCapLeaveRoomForASeasonsFiles) {
   EXPECT_EQ(r.header("cache-control"), "public, max-age=31536000, immutable");
 }
 
-// A connection that takes a handful of bytes from the kernel at a time, so that its answers wait in the server.
-int tightClient(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  int small = 4096;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Two thousand clients that ask for different game documents and never read: what their answers pin is held
 // against the ceiling, and a client that reads is still answered.
 TEST(ServeProcess, ClientsThatNeverReadStayUnderTheCeiling) {
@@ -296,17 +278,17 @@ TEST(ServeProcess, ClientsThatNeverReadStayUnderTheCeiling) {
     if (g.date / 10000 >= 1995 && g.date / 10000 <= 2004) paths.push_back("/" + g.id(data()) + ".xml");
   ASSERT_GT(paths.size(), 20000u);
   const size_t clients = 2000, each = 32;
-  std::vector<int> fds;
+  std::vector<std::unique_ptr<RawHttp>> deaf;
   size_t peak = 0, sent = 0;
   for (size_t i = 0; i < clients; ++i) {
-    int fd = tightClient(s.port);
-    ASSERT_GE(fd, 0) << "client " << i << ": " << std::strerror(errno);
-    fds.push_back(fd);
+    // A small receive buffer takes a handful of answers from the kernel, so that the rest wait in the server.
+    deaf.push_back(std::make_unique<RawHttp>(s.port, 4096));
+    ASSERT_TRUE(deaf.back()->connected()) << "client " << i << ": " << std::strerror(errno);
     // More than the server reads ahead of its answers, so that what is left waits in the kernel for it.
     std::string requests;
     for (size_t k = 0; requests.size() < (24u << 10); ++k)
       requests += RawHttp::get(paths[(i * each + k % each) % paths.size()]);
-    ssize_t n = ::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = ::send(deaf.back()->fd(), requests.data(), requests.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     sent += n == static_cast<ssize_t>(requests.size());
     if (i % 100 == 0) peak = std::max(peak, residentOf(s.pid));
   }
@@ -335,7 +317,7 @@ TEST(ServeProcess, ClientsThatNeverReadStayUnderTheCeiling) {
       "%zu clients asking for %zu games each, never reading: resident at most %zu MB (ceiling %zu MB); a "
       "reading client answered in %.3f s\n",
       clients, each, peak >> 20, ceiling >> 20, waited);
-  for (int fd : fds) ::close(fd);
+  deaf.clear();
 }
 
 }  // namespace

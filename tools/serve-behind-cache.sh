@@ -96,12 +96,6 @@ for i in $(seq 1 "$COUNT"); do
   "$ALMANAC" serve --port 0 "$@" >"$RUN/almanac-$i.log" 2>&1 &
   ALMANAC_PIDS+=($!)
 done
-# host:port of a 'serving http://HOST:PORT/' line as nginx and URLs take it: an IPv6 address in brackets.
-upstreamAddress() {
-  local host=${1%:*} port=${1##*:}
-  [[ "$host" == *:* && "$host" != \[* ]] && host="[$host]"
-  echo "$host:$port"
-}
 UPSTREAMS=()
 for i in $(seq 1 "$COUNT"); do
   pid=${ALMANAC_PIDS[$((i - 1))]} address=""
@@ -116,7 +110,6 @@ for i in $(seq 1 "$COUNT"); do
     sleep 0.1
   done
   [ -n "$address" ] || die "almanac $i printed no 'serving' line within 180 s; see $RUN/almanac-$i.log"
-  address=$(upstreamAddress "$address")
   echo "almanac $i of $COUNT: pid $pid serving http://$address/"
   UPSTREAMS+=("$address")
 done

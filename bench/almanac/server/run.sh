@@ -14,6 +14,8 @@
 #        SERVER_CPUS=0,1 WRK_CPUS=2,3: pin the servers and wrk to cores (taskset); unset: every core
 #        MEMORY=512: the server's --memory ceiling in MB
 #        NGINX_NOPUSH=off: nginx's tcp_nopush (on holds back small answers on loopback for 40 ms)
+#        BASELINE_ALMANAC=/path/to/almanac: another build beside this one, as the target "landed" (on PORT+2);
+#        BASELINE_CACHE=DIR: its own cache, prepared by itself, when it does not read this one's (default CACHE)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/../../.." && pwd)"
@@ -25,7 +27,9 @@ RUNS="${RUNS:-3}"
 DURATION="${DURATION:-3s}"
 LEVELS="${LEVELS:-1 32 512 2048}"
 read -r -a KEYS <<<"${DOCS:-NYA BOS2004 BOS200410230}"
-TARGETS="${TARGETS:-almanac nginx cache}"
+BASELINE="${BASELINE_ALMANAC:-}"
+BASELINE_CACHE="${BASELINE_CACHE:-$CACHE}"
+TARGETS="${TARGETS:-almanac${BASELINE:+ landed} nginx cache}"
 CACHE_PROCS="${CACHE_PROCS:-2}"
 WRK_THREADS="${WRK_THREADS:-2}"
 PASSES="${PASSES:-2}"
@@ -44,20 +48,26 @@ fi
 PORT="${PORT:-18700}"
 NGINX_NOPUSH="${NGINX_NOPUSH:-off}"
 NGINX_PORT=$((PORT + 1))
+BASELINE_PORT=$((PORT + 2))
 
 for tool in wrk nginx curl /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing (apt-get install wrk nginx-light curl time)"; exit 1; }
 done
 [ -x "$TOOL" ] || { echo "bench: build first: $TOOL is missing"; exit 1; }
+if [[ " $TARGETS " == *" landed "* ]]; then
+  [ -x "$BASELINE" ] || { echo "bench: the target landed needs BASELINE_ALMANAC=/path/to/almanac"; exit 1; }
+fi
 # 2,048 connections on each side, and wrk's own.
 ulimit -n "$(ulimit -Hn)"
 
 WORK="$(mktemp -d /tmp/zephlin-bench.XXXXXX)"
 SERVER_PID=""
+BASELINE_PID=""
 NGINX_PID=""
 TIER_PID=""
 cleanup() {
   [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID" 2>/dev/null || true
+  [ -n "$BASELINE_PID" ] && kill "$BASELINE_PID" 2>/dev/null && wait "$BASELINE_PID" 2>/dev/null || true
   [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null && wait "$NGINX_PID" 2>/dev/null || true
   [ -n "$TIER_PID" ] && kill "$TIER_PID" 2>/dev/null && wait "$TIER_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -84,18 +94,28 @@ if [ -z "${SKIP_STEPS:-}" ]; then
   echo "prepare (already done):  $(measure "$TOOL" prepare --source "$SOURCE" --cache "$CACHE")"
   echo "standings (1871-2024):   $(measure "$TOOL" standings --source "$SOURCE" --cache "$CACHE" --out "$WORK/out")"
 fi
+if [ -n "$BASELINE" ] && [ "$BASELINE_CACHE" != "$CACHE" ]; then
+  echo "prepare (landed's cache): $(measure "$BASELINE" prepare --source "$SOURCE" --cache "$BASELINE_CACHE")"
+fi
 
-START=$(date +%s.%N)
-"${SERVER_PIN[@]}" "$TOOL" serve --port "$PORT" --threads "$WORKERS" --memory "$MEMORY" --source "$SOURCE" \
-  --cache "$CACHE" >"$WORK/serve.log" 2>&1 &
-SERVER_PID=$!
-for _ in $(seq 1 600); do
-  curl -sf -o /dev/null "http://127.0.0.1:$PORT/NYA.xml" && break
-  sleep 0.05
-done
-READY=$(date +%s.%N)
-STARTUP_MB=$(awk '/VmHWM/ {printf "%.0f", $2/1024}' "/proc/$SERVER_PID/status")
-printf "server start-up:         %s s, %s MB peak\n" "$(awk -v a="$START" -v b="$READY" 'BEGIN {printf "%.1f", b - a}')" "$STARTUP_MB"
+# Starts TOOL serving on PORT from CACHE as NAME and waits for its first answer; sets STARTED_PID.
+startServer() {
+  local name=$1 tool=$2 port=$3 cache=$4 start ready
+  start=$(date +%s.%N)
+  "${SERVER_PIN[@]}" "$tool" serve --port "$port" --threads "$WORKERS" --memory "$MEMORY" --source "$SOURCE" \
+    --cache "$cache" >"$WORK/$name.log" 2>&1 &
+  STARTED_PID=$!
+  for _ in $(seq 1 600); do
+    curl -sf -o /dev/null "http://127.0.0.1:$port/NYA.xml" && break
+    kill -0 "$STARTED_PID" 2>/dev/null || { cat "$WORK/$name.log"; echo "bench: $name did not start"; exit 1; }
+    sleep 0.05
+  done
+  ready=$(date +%s.%N)
+  printf "%-24s %s s, %s MB peak\n" "$name start-up:" "$(awk -v a="$start" -v b="$ready" 'BEGIN {printf "%.1f", b - a}')" \
+    "$(awk '/VmHWM/ {printf "%.0f", $2/1024}' "/proc/$STARTED_PID/status")"
+}
+startServer server "$TOOL" "$PORT" "$CACHE"
+SERVER_PID=$STARTED_PID
 
 # The same bytes for nginx; each document rendered once here warms the server's own cache too.
 mkdir -p "$WORK/www" "$WORK/tmp"
@@ -128,6 +148,19 @@ http {
   }
 }
 CONF
+# The other build on the same cache must leave it as it is: a build that prepares it anew needs a cache of its own.
+if [ -n "$BASELINE" ]; then
+  stamp() { cat "$BASELINE_CACHE"/.almanac-* 2>/dev/null | cksum; }
+  before=$(stamp)
+  startServer landed "$BASELINE" "$BASELINE_PORT" "$BASELINE_CACHE"
+  BASELINE_PID=$STARTED_PID
+  [ "$(stamp)" = "$before" ] || { echo "bench: $BASELINE prepared $BASELINE_CACHE anew; give it BASELINE_CACHE=/tmp/..."; exit 1; }
+  for key in "${KEYS[@]}"; do
+    bytes=$(curl -sf -o /dev/null -w '%{size_download}' "http://127.0.0.1:$BASELINE_PORT/$key.xml")
+    [ "$bytes" = "$(stat -c %s "$WORK/www/$key.xml")" ] ||
+      echo "bench: note: landed answers $key.xml in $bytes bytes, this build in $(stat -c %s "$WORK/www/$key.xml")"
+  done
+fi
 "${SERVER_PIN[@]}" nginx -p "$WORK" -c "$WORK/nginx.conf" &
 NGINX_PID=$!
 for _ in $(seq 1 100); do
@@ -155,7 +188,7 @@ if [[ " $TARGETS " == *" cache "* ]]; then
   done
 fi
 declare -A BASE=([almanac]="http://127.0.0.1:$PORT" [nginx]="http://127.0.0.1:$NGINX_PORT"
-  [cache]="http://127.0.0.1:${TIER_PORT:-0}")
+  [cache]="http://127.0.0.1:${TIER_PORT:-0}" [landed]="http://127.0.0.1:$BASELINE_PORT")
 
 # wrk's p99 ("850.00us", "5.80ms", "1.20s", "2.01m") in milliseconds.
 toMs() {
@@ -239,11 +272,16 @@ spread() { awk -v c="$1" -v k="$2" -v t="$3" '$2 == c && $3 == k && $4 == t {if 
   END {printf "(%d-%d)", lo, hi}' "$WORK/results"; }
 round() { awk -v d="$1" '{if ($1 == "-") print "-"; else printf "%." d "f\n", $1}'; }
 errs() { awk -v c="$1" -v k="$2" -v t="$3" '$2 == c && $3 == k && $4 == t {n += $7} END {print n + 0}' "$WORK/results"; }
+# The median req/s of target A over that of target B.
+ratio() { awk -v a="$(med "$1" "$2" "$3" 5)" -v b="$(med "$1" "$2" "$4" 5)" 'BEGIN {printf (a == "-" || !b) ? "-" : "%.2f", a / b}'; }
+RATIOS=()
+[[ " $TARGETS " == *" landed "* ]] && RATIOS+=(almanac/landed)
+[[ " $TARGETS " == *" nginx "* ]] && RATIOS+=(almanac/nginx cache/nginx)
 echo
-echo "== median of $RUNS runs (req/s, p99 ms, errors summed over the runs); ratios of the medians against nginx's files"
+echo "== median of $RUNS runs (req/s, p99 ms, errors summed over the runs); ratios of the medians"
 printf "%6s %-14s" conns document
 for target in $TARGETS; do printf " | %-20s %7s %4s" "$target r/s (runs)" p99 err; done
-[[ " $TARGETS " == *" nginx "* ]] && printf " | %s" "almanac/nginx cache/nginx"
+[ ${#RATIOS[@]} -gt 0 ] && printf " |%s" "$(printf " %s" "${RATIOS[@]}")"
 echo
 for c in $LEVELS; do
   for key in "${KEYS[@]}"; do
@@ -252,11 +290,8 @@ for c in $LEVELS; do
       printf " | %6s %13s %7s %4s" "$(med "$c" "$key" "$target" 5 | round 0)" "$(spread "$c" "$key" "$target")" \
         "$(med "$c" "$key" "$target" 6 | round 1)" "$(errs "$c" "$key" "$target")"
     done
-    if [[ " $TARGETS " == *" nginx "* ]]; then
-      n=$(med "$c" "$key" nginx 5)
-      printf " | %13s %11s" "$(awk -v a="$(med "$c" "$key" almanac 5)" -v b="$n" 'BEGIN {printf (a == "-" || !b) ? "-" : "%.2f", a / b}')" \
-        "$(awk -v a="$(med "$c" "$key" cache 5)" -v b="$n" 'BEGIN {printf (a == "-" || !b) ? "-" : "%.2f", a / b}')"
-    fi
+    [ ${#RATIOS[@]} -gt 0 ] && printf " |"
+    for pair in "${RATIOS[@]}"; do printf " %*s" "${#pair}" "$(ratio "$c" "$key" "${pair%/*}" "${pair#*/}")"; done
     echo
   done
 done

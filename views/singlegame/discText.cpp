@@ -35,17 +35,15 @@ bool discText::wrap(ofxFreeType2& font, const std::string& text, float top, floa
       return false;
     }
     std::string line = words[w];
-    if (font.getStringWidth(line) > width) {
+    const size_t fit = font.getFittingLength(line, width);
+    if (fit < line.size()) {
       // A word wider than the line is cut where it reaches the edge.
-      std::string part;
-      size_t k = 0;
-      while (k < line.size() && font.getStringWidth(part + line[k]) <= width) part += line[k++];
-      if (part.empty()) {
+      if (fit == 0) {
         lines.clear();
         return false;
       }
-      words[w] = line.substr(k);
-      line = part;
+      words[w] = line.substr(fit);
+      line.resize(fit);
     } else {
       ++w;
       while (w < words.size() && font.getStringWidth(line + " " + words[w]) <= width) line += " " + words[w++];

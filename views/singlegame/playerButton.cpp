@@ -1,9 +1,17 @@
 #include "playerButton.h"
 
+#include <algorithm>
+
 #include "fontManager.h"
 #include "ofGraphics.h"
 
 std::string playerButton::makeLabel(const playerData& p, int maxWidth) {
+  // The fonts load at the first advance asked for: a label without a width needs no display.
+  return makeLabel(p, maxWidth,
+                   [](unsigned char c) { return fontManager::getInstance()->futuraMedium12.getAdvance(c); });
+}
+
+std::string playerButton::makeLabel(const playerData& p, int maxWidth, const ofxFreeType2::advanceFunction& advance) {
   const std::string& first = p.firstname;
   const std::string& last = p.lastname;
   // A missing part of the name leaves the other alone, without a stray blank or point.
@@ -16,16 +24,20 @@ std::string playerButton::makeLabel(const playerData& p, int maxWidth) {
     label = (longName ? first.substr(0, 1) + "." : first) + " " + last;
   }
   if (maxWidth <= 0) return label;
-  ofxFreeType2& font = fontManager::getInstance()->futuraMedium12;
-  if (font.getStringWidth(label) <= maxWidth) return label;
+  // Measured only as far as the width reaches: a box score may hold names thousands of letters long.
+  const float width = static_cast<float>(maxWidth);
+  const auto fits = [&](const std::string& s) {
+    return ofxFreeType2::fittingLength(s, width, "", advance) == s.size();
+  };
+  if (fits(label)) return label;
   // Our face is wider than the one the columns were made for: shorten a label that would run into the next.
   if (!last.empty()) {
     label = first.substr(0, 1) + ". " + last;
-    if (font.getStringWidth(label) <= maxWidth) return label;
+    if (fits(label)) return label;
     label = last;
   }
-  while (label.size() > 1 && font.getStringWidth(label + ".") > maxWidth) label.pop_back();
-  return label + ".";
+  const size_t kept = std::max<size_t>(1, ofxFreeType2::fittingLength(label, width, ".", advance));
+  return label.substr(0, kept) + ".";
 }
 
 void playerButton::setup(int atX, int atY, playerData p) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "ofxFreeType2.h"
 #include "playerData.h"
 
 class fontManager;
@@ -16,6 +17,8 @@ class playerButton {
 
   // The label a player gets, at most maxWidth pixels wide in Futura Medium 12 (0: no limit).
   static std::string makeLabel(const playerData& player, int maxWidth);
+  // The same rule measured with other advances.
+  static std::string makeLabel(const playerData& player, int maxWidth, const ofxFreeType2::advanceFunction& advance);
 
   // Widest label a column has room for: the next column starts 100 pixels to the right.
   static constexpr int maxLabelWidth = 94;

@@ -1,6 +1,8 @@
 // The game circle's geometry, the result levels and the players' label rule, as tables.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gameCircleVis.h"
 #include "playerButton.h"
 #include "resultClass.h"
@@ -146,5 +148,79 @@ TEST(PlayerLabel, InitialForLongNamesFullFirstNameOtherwiseAndMissingParts) {
     p.firstname = r.first;
     p.lastname = r.last;
     EXPECT_EQ(playerButton::makeLabel(p, 0), r.label) << "'" << r.first << "' '" << r.last << "'";
+  }
+}
+
+namespace {
+// Advances shaped like the medium face's: capitals wide, points and blanks narrow, with fractions to truncate.
+float fakeAdvance(unsigned char c) {
+  if (c == '.' || c == ' ') return 3.25f;
+  return c >= 'A' && c <= 'Z' ? 9.5f : 6.75f;
+}
+
+int fakeWidth(const std::string& s) {
+  float w = 0;
+  for (unsigned char c : s) w += fakeAdvance(c);
+  return static_cast<int>(w);
+}
+
+// The rule as it was first written: whole labels measured, a letter dropped at a time.
+std::string labelByDropping(const std::string& first, const std::string& last, int maxWidth) {
+  if (first.empty()) return last;
+  std::string label =
+      last.empty() ? first : (first.size() > 7 || last.size() > 7 ? first.substr(0, 1) + "." : first) + " " + last;
+  if (fakeWidth(label) <= maxWidth) return label;
+  if (!last.empty()) {
+    label = first.substr(0, 1) + ". " + last;
+    if (fakeWidth(label) <= maxWidth) return label;
+    label = last;
+  }
+  while (label.size() > 1 && fakeWidth(label + ".") > maxWidth) label.pop_back();
+  return label + ".";
+}
+
+std::string repeated(const std::string& part, size_t length) {
+  std::string s;
+  while (s.size() < length) s += part;
+  return s.substr(0, length);
+}
+}  // namespace
+
+TEST(PlayerLabel, ShortenedAsTheDroppingRuleDidAndMeasuredOnlyAsFarAsTheWidth) {
+  struct {
+    std::string first, last;
+  } rows[] = {
+      {"Derek", "Lowe"},
+      {"Bronson", "Arroyos"},
+      {"Christian", "Encarnacion-Strand"},
+      {"Jarrod", "Saltalamacchia"},
+      {"Mientkiewicz", "Doug"},
+      {"Bartholomew", ""},
+      {"Bo", "Jackson"},
+      {repeated("Jarrod", 5000), repeated("Saltalamacchia", 5000)},
+      {repeated("Bartholomew", 5000), ""},
+      {"Bo", repeated("Encarnacion-Strand", 5000)},
+  };
+  const size_t visible = 60;  // far more letters than 94 pixels hold
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.first.substr(0, 20) + " " + r.last.substr(0, 20));
+    playerData p, prefix;
+    p.firstname = r.first;
+    p.lastname = r.last;
+    prefix.firstname = r.first.substr(0, visible);
+    prefix.lastname = r.last.substr(0, visible);
+    for (int width : {94, 70, 40, 12, 1}) {
+      SCOPED_TRACE(width);
+      size_t reads = 0;
+      const auto counted = [&reads](unsigned char c) {
+        ++reads;
+        return fakeAdvance(c);
+      };
+      EXPECT_EQ(playerButton::makeLabel(p, width, counted), labelByDropping(prefix.firstname, prefix.lastname, width));
+      const size_t readsOfAll = reads;
+      reads = 0;
+      playerButton::makeLabel(prefix, width, counted);
+      EXPECT_EQ(readsOfAll, reads) << "the letters past the width are never measured";
+    }
   }
 }

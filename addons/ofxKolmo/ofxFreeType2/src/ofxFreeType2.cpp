@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "ofGLES.h"
 #include "ofGraphics.h"
@@ -481,6 +482,42 @@ ofRectangle ofxFreeType2::getStringBoundingBox(std::string text, float x, float 
 }
 
 int ofxFreeType2::getStringWidth(std::string text) { return static_cast<int>(getStringBoundingBox(text, 0, 0).width); }
+
+float ofxFreeType2::getAdvance(unsigned char c) const { return loaded ? advanceOf(c) : 0; }
+
+size_t ofxFreeType2::getFittingLength(const std::string& text, float width, const std::string& suffix) const {
+  return fittingLength(text, width, suffix, [this](unsigned char c) { return getAdvance(c); });
+}
+
+size_t ofxFreeType2::fittingLength(const std::string& text, float width, const std::string& suffix,
+                                   const advanceFunction& advance) {
+  // Summed in getStringBoundingBox's order, so that the whole pixels come out the same.
+  std::vector<float> suffixAdvances;
+  for (unsigned char c : suffix) suffixAdvances.push_back(c == '\n' ? 0 : advance(c));
+  const auto within = [width](float w) { return static_cast<float>(static_cast<int>(w)) <= width; };
+  const auto widthWithSuffix = [&](float widest, float line) {
+    for (size_t k = 0; k < suffix.size(); ++k) {
+      line = suffix[k] == '\n' ? 0 : line + suffixAdvances[k];
+      widest = std::max(widest, line);
+    }
+    return widest;
+  };
+  float widest = 0, line = 0;
+  size_t fit = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      line = 0;
+    } else {
+      line += advance(c);
+      widest = std::max(widest, line);
+    }
+    // The widest line only grows: no longer start can fit once this one alone is too wide.
+    if (!within(widest)) break;
+    if (within(widthWithSuffix(widest, line))) fit = i + 1;
+  }
+  return fit;
+}
 
 int ofxFreeType2::getStringHeight(std::string text) {
   return static_cast<int>(getStringBoundingBox(text, 0, 0).height);

@@ -1,6 +1,8 @@
 // One font face at one pixel size: glyphs rasterised once into one GL texture, then drawn (a string in one draw
 // call), measured, wrapped and aligned in rectangles. Bytes without a glyph draw nothing and advance like a space.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct glyphInfo {
 
 class ofxFreeType2 {
  public:
+  // A byte's advance in pixels, as a string's width adds them.
+  using advanceFunction = std::function<float(unsigned char)>;
+
   ofxFreeType2();
   ~ofxFreeType2();
   // Owns GL textures: not copyable.
@@ -46,6 +51,14 @@ class ofxFreeType2 {
   int getMaxCharHeight(std::string text, bool topOnly);
   ofRectangle getStringBoundingBox(std::string text, float x, float y);
   int getStringWidth(std::string text);
+  // 0 for every byte of a font that did not load, as its widths are.
+  float getAdvance(unsigned char c) const;
+  // The longest start of text that, with suffix after it, getStringWidth keeps within width.
+  size_t getFittingLength(const std::string& text, float width, const std::string& suffix = "") const;
+  // The same for any advances. Reads text only until the start alone is too wide, so that a long text costs what
+  // fits, not its length; 0 when no start fits.
+  static size_t fittingLength(const std::string& text, float width, const std::string& suffix,
+                              const advanceFunction& advance);
   int getStringHeight(std::string text);
   int getStringHeight(std::string text, int width);
   std::vector<std::string> getTextAreaLines(std::string text, int width);

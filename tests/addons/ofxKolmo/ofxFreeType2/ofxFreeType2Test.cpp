@@ -157,6 +157,55 @@ TEST_F(textRenderer, wrapsAtTheLastSpaceAndBreaksLongWords) {
   }
 }
 
+TEST_F(textRenderer, aFittingStartIsTheLongestThatGetStringWidthKeepsWithinTheWidth) {
+  struct row {
+    probe* font;
+    std::string text, suffix;
+  };
+  // After a line break a longer start can fit again when the first line was the wide one.
+  const std::vector<row> rows = {
+      {medium21, "VIEW TEAM", ""},
+      {medium21, "Encarnacion-Strand", "."},
+      {bold36, "DIAMONDBACKS", "..."},
+      {medium21, "abcd\nab", "."},
+      {medium21, "ab\nabcd\nabc", "."},
+      {medium21, "caf\xc3\xa9 x", "."},
+      {medium21, "wide\nw", "\nWWWWW"},
+      {medium21, "", "."},
+      {medium21, "   ", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE("\"" + r.text + "\" + \"" + r.suffix + "\"");
+    probe& f = *r.font;
+    for (float width = -1; width <= f.getStringWidth(r.text + r.suffix) + 2; width += 0.5f) {
+      size_t expected = 0;
+      for (size_t n = 0; n <= r.text.size(); ++n)
+        if (f.getStringWidth(r.text.substr(0, n) + r.suffix) <= width) expected = n;
+      EXPECT_EQ(f.getFittingLength(r.text, width, r.suffix), expected) << "width " << width;
+    }
+  }
+}
+
+TEST(textFitting, readsTheTextOnlyUntilItsStartIsTooWide) {
+  const auto advance = [](unsigned char c) { return c == 'i' ? 3.5f : 9.25f; };
+  size_t reads = 0;
+  const auto counted = [&](unsigned char c) {
+    ++reads;
+    return advance(c);
+  };
+  std::string text;
+  while (text.size() < 5000) text += "Willie";
+  const size_t alone = ofxFreeType2::fittingLength(text, 94, "", advance);
+  ASSERT_GT(alone, 5u);
+  for (const std::string suffix : {"", ".", "..."}) {
+    SCOPED_TRACE("\"" + suffix + "\"");
+    reads = 0;
+    const size_t fit = ofxFreeType2::fittingLength(text, 94, suffix, counted);
+    EXPECT_LE(reads, alone + 1 + suffix.size());
+    EXPECT_EQ(fit, ofxFreeType2::fittingLength(text.substr(0, 40), 94, suffix, advance));
+  }
+}
+
 TEST_F(textRenderer, bytesWithoutAGlyphMeasureAndWrapLikeSpaces) {
   probe& f = *medium21;
   for (const std::string b : {"\t", "\r", "\x01", "\x1e", "\x80", "\xa0", "\xff"}) {
@@ -415,6 +464,7 @@ TEST(textRendererFailures, aFontThatDidNotLoadMeasuresZeroAndDrawsNothing) {
     EXPECT_EQ(font.getStringHeight("VIEW TEAM", 10), 0);
     EXPECT_EQ(font.getMaxCharHeight("VIEW TEAM", false), 0);
     EXPECT_TRUE(font.getTextAreaLines("VIEW TEAM", 10).empty());
+    EXPECT_EQ(font.getFittingLength("VIEW TEAM", 10, "."), 9u);
 
     GlWindow::clear();
     log.lines.clear();

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <sys/stat.h>
 #include <system_error>
@@ -34,6 +36,7 @@ struct EventArchive::Season {
 
   int year = -1;
   std::vector<std::string> files;
+  std::vector<size_t> maxBytes;  // of each file, as it may be read again
   RetroRoster roster;
   std::unordered_map<std::string, Entry> games;
   std::vector<RetroProblem> problems;
@@ -56,8 +59,12 @@ bool hasRosterExtension(const std::string& name) {
   return ext == ".ROS";
 }
 
-// The system's reason a file could not be read; 0 when it was read whole.
-int readWhole(const std::string& path, std::string& out) {
+// readWhole's reason for a path that is there but is no regular file (a folder, a pipe, a device).
+constexpr int kNotAFile = -1;
+
+// The system's reason a file could not be read (or kNotAFile); 0 when it was read whole, or its first
+// maxBytes bytes when it holds more (the check then finds it too long).
+int readWhole(const std::string& path, std::string& out, size_t maxBytes) {
   out.clear();
   // Non-blocking, so that a pipe in a file's place is refused instead of waited on.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -67,9 +74,10 @@ int readWhole(const std::string& path, std::string& out) {
   if (::fstat(fd, &st) != 0) {
     err = errno;
   } else if (!S_ISREG(st.st_mode)) {
-    err = EISDIR;
+    err = kNotAFile;
   } else {
-    out.resize(static_cast<size_t>(st.st_size));
+    // Never more than may be read: a huge file in an event file's place is refused, not read whole.
+    out.resize(std::min(static_cast<size_t>(st.st_size), maxBytes));
     size_t got = 0;
     while (got < out.size()) {
       ssize_t n = ::read(fd, &out[got], out.size() - got);
@@ -112,7 +120,19 @@ std::string baseName(const std::string& path) { return fs::path(path).filename()
 constexpr unsigned kLoadThreads = 4;
 
 std::string readFailure(const std::string& path, int err) {
+  if (err == kNotAFile) return path + " is not a regular file" + EventArchive::adviceFor(0);
   return "cannot read " + path + ": " + std::strerror(err) + EventArchive::adviceFor(err);
+}
+
+// What a failure to allocate, or anything else thrown while reading a file, means for its season.
+std::string thrownFailure(const std::string& path) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return "out of memory reading " + path + EventArchive::adviceFor(ENOMEM);
+  } catch (const std::exception& e) {
+    return "cannot read " + path + ": " + e.what();
+  }
 }
 
 }  // namespace
@@ -121,14 +141,16 @@ std::string readFailure(const std::string& path, int err) {
 struct EventArchive::FileResult {
   std::vector<std::pair<std::string, Season::Entry>> games;
   std::vector<RetroProblem> problems;
-  std::string fault;  // why the file cannot be used (unreadable, or failed the check); the season fails then
+  std::string fault;          // why the file cannot be used (unreadable, or failed the check); the season fails then
+  std::exception_ptr thrown;  // what reading it threw (out of memory, say); the season fails then too
 };
 
-void EventArchive::readEventFile(const std::string& path, const RetroRoster& roster, const FileCheck& check,
+void EventArchive::readEventFile(const SeasonFile& file, const RetroRoster& roster, const FileCheck& check,
                                  FileResult& out) {
+  const std::string& path = file.path;
   const std::string name = baseName(path);
   std::string text;
-  if (int err = readWhole(path, text)) {
+  if (int err = readWhole(path, text, file.maxBytes)) {
     out.fault = readFailure(path, err);
     return;
   }
@@ -190,74 +212,100 @@ int EventArchive::yearOfGame(const std::string& gameId) {
   return year;
 }
 
+bool EventArchive::isSeasonFile(const std::string& name) { return hasEventExtension(name) || hasRosterExtension(name); }
+
 bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
+  std::error_code ec;
+  std::vector<SeasonFile> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    // Taken by name alone: an event file that is not a readable file fails the season, not drops out of it.
+    files.push_back({it->path().string()});
+  if (ec) {
+    if (error)
+      *error = "cannot read the season folder " + dir + ": " + ec.message() +
+               (ec.value() == ENOENT ? std::string(" (unpack retrosheet-events-YYYY.tar.xz there first)")
+                                     : adviceFor(ec.value()));
+    return false;
+  }
+  return loadSeason(dir, files, error);
+}
+
+bool EventArchive::loadSeason(const std::string& dir, const std::vector<SeasonFile>& files, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
     return false;
   };
-  std::error_code ec;
-  std::vector<std::string> eventFiles, rosterFiles;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    // Taken by name alone: an event file that is not a readable file fails the season, not drops out of it.
-    std::string name = it->path().filename().string();
+  std::vector<SeasonFile> eventFiles, rosterFiles;
+  for (const SeasonFile& f : files) {
+    const std::string name = baseName(f.path);
     if (hasEventExtension(name))
-      eventFiles.push_back(it->path().string());
+      eventFiles.push_back(f);
     else if (hasRosterExtension(name))
-      rosterFiles.push_back(it->path().string());
+      rosterFiles.push_back(f);
   }
-  if (ec)
-    return fail("cannot read the season folder " + dir + ": " + ec.message() +
-                (ec.value() == ENOENT ? std::string(" (unpack retrosheet-events-YYYY.tar.xz there first)")
-                                      : adviceFor(ec.value())));
   if (eventFiles.empty())
     return fail("no event file (*.EVA, *.EVN, *.EVE, ...) in " + dir +
                 ": unpack retrosheet-events-YYYY.tar.xz into the folder first");
-  std::sort(eventFiles.begin(), eventFiles.end());
-  std::sort(rosterFiles.begin(), rosterFiles.end());
+  auto byPath = [](const SeasonFile& a, const SeasonFile& b) { return a.path < b.path; };
+  std::sort(eventFiles.begin(), eventFiles.end(), byPath);
+  std::sort(rosterFiles.begin(), rosterFiles.end(), byPath);
 
   auto season = std::make_unique<Season>();
   // A season is read whole or not at all: without a roster its games would name no one.
-  for (const std::string& path : rosterFiles) {
+  for (const SeasonFile& roster : rosterFiles) {
     std::string text;
-    if (int err = readWhole(path, text)) return fail(readFailure(path, err));
+    if (int err = readWhole(roster.path, text, roster.maxBytes)) return fail(readFailure(roster.path, err));
     if (check_) {
-      std::string fault = check_(path, text);
+      std::string fault = check_(roster.path, text);
       if (!fault.empty()) return fail(fault);
     }
-    season->roster.addText(text, baseName(path), season->problems);
+    season->roster.addText(text, baseName(roster.path), season->problems);
   }
 
   // Files are independent once the rosters are read: replay them on a few threads, merge in file order.
   std::vector<FileResult> results(eventFiles.size());
   std::atomic<size_t> nextFile{0};
+  // Nothing a file's reading throws leaves its thread: the season fails, the threads are all joined.
   auto worker = [&] {
-    for (size_t i = nextFile++; i < eventFiles.size(); i = nextFile++)
-      readEventFile(eventFiles[i], season->roster, check_, results[i]);
+    for (size_t i = nextFile++; i < eventFiles.size(); i = nextFile++) try {
+        readEventFile(eventFiles[i], season->roster, check_, results[i]);
+      } catch (...) {
+        // Kept as it is: saying what failed may need memory this thread cannot have.
+        results[i].thrown = std::current_exception();
+      }
   };
   unsigned threads = std::min<unsigned>(kLoadThreads, std::max(1u, std::thread::hardware_concurrency()));
   threads = std::min<unsigned>(threads, static_cast<unsigned>(eventFiles.size()));
   std::vector<std::thread> pool;
+  pool.reserve(threads);
   for (unsigned t = 1; t < threads; ++t) try {
       pool.emplace_back(worker);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       break;  // the system gives no more threads now: fewer read the files
     }
   worker();
   for (std::thread& t : pool) t.join();
 
-  for (const FileResult& r : results)
-    if (!r.fault.empty()) return fail(r.fault);
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (results[i].thrown) try {
+        std::rethrow_exception(results[i].thrown);
+      } catch (...) {
+        return fail(thrownFailure(eventFiles[i].path));
+      }
+    if (!results[i].fault.empty()) return fail(results[i].fault);
+  }
   for (size_t i = 0; i < results.size(); ++i) {
     FileResult& r = results[i];
     for (RetroProblem& p : r.problems) season->problems.push_back(std::move(p));
     size_t fileIndex = season->files.size();
-    season->files.push_back(eventFiles[i]);
+    season->files.push_back(eventFiles[i].path);
+    season->maxBytes.push_back(eventFiles[i].maxBytes);
     for (auto& [id, entry] : r.games) {
       if (season->year < 0) season->year = yearOfGame(id);
       entry.file = fileIndex;
       if (!season->games.emplace(id, entry).second)
         season->problems.push_back(
-            {id, baseName(eventFiles[i]), entry.line, "the game appears twice; the first is kept"});
+            {id, baseName(eventFiles[i].path), entry.line, "the game appears twice; the first is kept"});
     }
   }
   if (season->year < 0) {
@@ -334,7 +382,7 @@ std::shared_ptr<const RetroGame> EventArchive::game(const std::string& gameId, s
   // The whole file, so that the check sees every byte; a file unpacked again since loading may have moved the
   // game: never replay another game's records.
   std::string file, text;
-  if (int err = readWhole(path, file)) {
+  if (int err = readWhole(path, file, s->second->maxBytes[e.file])) {
     if (why) *why = readFailure(path, err);
     return nullptr;
   }

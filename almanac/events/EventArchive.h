@@ -5,6 +5,7 @@
 #include "RetroGame.h"
 #include "RetroProblem.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,12 +39,23 @@ class EventArchive {
   using FileCheck = std::function<std::string(const std::string& path, std::string_view bytes)>;
   void setFileCheck(FileCheck check) { check_ = std::move(check); }
 
-  // Reads every event file (*.EVA, *.EVN, *.EVF, *.EVE) and roster (*.ROS) of one unpacked season folder,
-  // such as <cache>/2004/. Each game is replayed once to check it; problems() collects the records that could
-  // not be read. The season is read whole or not at all: false, with what failed and what to do in error,
-  // when the folder holds no event file, or it or any of its files cannot be read or fails the file check.
-  // Loading a season again replaces it (a failed load keeps what was loaded before).
+  // One file a season is read from, and the most bytes it may hold (its recorded size, say).
+  struct SeasonFile {
+    std::string path;
+    size_t maxBytes = SIZE_MAX;
+  };
+  // Reads exactly these event files (*.EVA, *.EVN, *.EVF, *.EVE) and rosters (*.ROS) of one season, in the
+  // folder dir (which names the season when no game does); other names are left alone. Each game is replayed
+  // once to check it; problems() collects the records that could not be read. The season is read whole or not
+  // at all: false, with what failed and what to do in error, when there is no event file, or any file is
+  // missing, is not a regular file, cannot be read, holds more than its most bytes or fails the file check, or
+  // the machine runs short while reading. Loading a season again replaces it (a failed load keeps what was
+  // loaded before).
+  bool loadSeason(const std::string& dir, const std::vector<SeasonFile>& files, std::string* error = nullptr);
+  // Reads every event file and roster that the season folder dir (such as <cache>/2004/) lists now.
   bool loadSeason(const std::string& dir, std::string* error = nullptr);
+  // Whether a file of that name is one a season is read from.
+  static bool isSeasonFile(const std::string& name);
 
   bool hasSeason(int year) const;
   bool hasGame(const std::string& gameId) const;
@@ -76,8 +88,7 @@ class EventArchive {
  private:
   struct Season;
   struct FileResult;
-  static void readEventFile(const std::string& path, const RetroRoster& roster, const FileCheck& check,
-                            FileResult& out);
+  static void readEventFile(const SeasonFile& file, const RetroRoster& roster, const FileCheck& check, FileResult& out);
 
   mutable std::shared_mutex mutex_;
   std::map<int, std::unique_ptr<Season>> seasons_;

@@ -154,12 +154,8 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
   Timer timer;
   *this = BaseballData();
   cacheDir_ = cacheDir;
-  unpacked_ = unpacked && !unpacked->empty() ? unpacked : nullptr;
-  // Held only while reading: the caller's manifest may not outlive the call.
-  struct EndOfLoad {
-    BaseballData& data;
-    ~EndOfLoad() { data.unpacked_ = nullptr; }
-  } endOfLoad{*this};
+  checked_ = unpacked && !unpacked->empty();
+  if (checked_) record_ = InputRecord(*unpacked);
   if (!table_.loadBuiltIn(error)) return false;
 
   const std::string lahman = cacheDir + "/lahman";
@@ -312,10 +308,18 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
   if (!CsvReader::readFile(path, text, error)) return false;
   // The bytes read are the bytes checked: a file changed after prepare, even to the same size, is found here.
   const std::string fault = unpackedFault(path, text);
-  if (!fault.empty()) {
-    damagedFiles_.push_back(fault);
-    if (kind == Regular) yearFaults_.emplace(year, fault);
-  }
+  std::set<int> yearsRead;
+  if (kind == Regular) yearsRead.insert(year);
+  struct Refusal {
+    BaseballData& data;
+    const std::string& path;
+    const std::string& fault;
+    const std::set<int>& years;
+    // Also when a damaged line ends the reading: the years met so far are refused with the recorded ones.
+    ~Refusal() {
+      if (!fault.empty()) data.record_.refuse(data.below(path), fault, years);
+    }
+  } refusal{*this, path, fault, yearsRead};
   CsvReader reader(text);
   std::vector<std::string_view> f;
   f.reserve(170);
@@ -337,7 +341,7 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     }
     int gameYear = static_cast<int>(date / 10000);
     if (kind == Regular && gameYear != year) continue;
-    if (!fault.empty()) yearFaults_.emplace(gameYear, fault);
+    if (!fault.empty()) yearsRead.insert(gameYear);
     Game g;
     g.date = static_cast<int>(date);
     g.number = f[F::Number].empty() ? '0' : f[F::Number][0];
@@ -425,44 +429,38 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
   return true;
 }
 
-std::string BaseballData::unpackedFault(const std::string& path, std::string_view bytes) const {
-  if (!unpacked_) return {};
+std::string BaseballData::below(const std::string& path) const {
   // Every path read is made as the cache folder + "/" + its path in the manifest.
-  auto it = unpacked_->find(path.substr(std::min(path.size(), cacheDir_.size() + 1)));
-  if (it == unpacked_->end()) return path + " was not unpacked from the archives";
-  if (bytes.size() != it->second.size || DataCache::checksumOf(bytes) != it->second.checksum)
-    return path + " is not the file that was unpacked (its checksum differs)";
-  return {};
+  return path.substr(std::min(path.size(), cacheDir_.size() + 1));
+}
+
+std::string BaseballData::unpackedFault(const std::string& path, std::string_view bytes) const {
+  if (!checked_) return {};
+  std::string fault = record_.check(below(path), bytes);
+  return fault.empty() ? fault : cacheDir_ + "/" + fault;
 }
 
 void BaseballData::checkTable(const std::string& path, const CsvTable& csv) {
   std::string fault = unpackedFault(path, csv.text());
-  if (fault.empty()) return;
-  damagedFiles_.push_back(fault);
-  if (tableFault_.empty()) tableFault_ = fault;
-}
-
-std::string BaseballData::yearFault(int year) const {
-  auto it = yearFaults_.find(year);
-  return it == yearFaults_.end() ? std::string() : it->second;
+  if (!fault.empty()) record_.refuse(below(path), fault, {});
 }
 
 std::string BaseballData::gameFault(int game) const {
   // Every year a changed log holds a game of is refused, this game's among them.
-  return tableFault_.empty() ? yearFault(games_[game].date / 10000) : tableFault_;
+  return record_.yearFault(games_[game].date / 10000);
 }
 
 std::string BaseballData::scheduleFault(int teamSeason) const {
   // A season's document holds its year's records and ranks and the post-season games it played, all of
   // one year.
-  return tableFault_.empty() ? yearFault(seasons_[teamSeason].year) : tableFault_;
+  return record_.yearFault(seasons_[teamSeason].year);
 }
 
 std::string BaseballData::clubFault(int club) const {
-  if (!tableFault_.empty()) return tableFault_;
+  if (!record_.everyFault().empty()) return record_.everyFault();
   // Each season's statistics and series, compared with its league's that year.
   for (int s : clubs_[club].seasons) {
-    std::string fault = yearFault(seasons_[s].year);
+    std::string fault = record_.yearFault(seasons_[s].year);
     if (!fault.empty()) return fault;
   }
   return {};

@@ -4,12 +4,14 @@
 
 #include "ClubTable.h"
 #include "DataCache.h"
+#include "InputRecord.h"
 
 class CsvTable;
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -120,16 +122,18 @@ class BaseballData {
 
   // Reads the unpacked data of cacheDir (lahman/, misc/, gamelog/). Progress goes to standard output when
   // verbose. False with a message saying which file is bad and what to do. unpacked: the files as prepare
-  // recorded them (DataCache::manifest); a file whose bytes differ is still read, but every document that
-  // may be built from it is refused (the faults below) until the data is read again from a repaired cache.
+  // recorded them (DataCache::manifest); a file whose bytes differ, or that was never recorded, is still
+  // read, but every document its recorded bytes fed is refused (the faults below) until the data is read
+  // again from a repaired cache.
   bool load(const std::string& cacheDir, bool verbose, std::string* error,
             const std::map<std::string, DataCache::FileRecord>* unpacked = nullptr);
 
   // What is wrong with the files read (game logs and tables); empty when they are as unpacked.
-  const std::vector<std::string>& damagedFiles() const { return damagedFiles_; }
+  const std::vector<std::string>& damagedFiles() const { return record_.faults(); }
   // Why a document cannot be made from the data read; empty when it can. A changed game log refuses every
-  // document of the years it holds games of (a changed line may have moved a game to another club or date),
-  // and the club documents of every club that played in those years; a changed table refuses everything.
+  // document of the years its intact bytes held games of, as prepare recorded them, and of any year its
+  // changed bytes put a game into (a changed line may have moved a game to another club or date), and the
+  // club documents of every club that played in those years; a changed table refuses everything.
   std::string gameFault(int game) const;
   std::string scheduleFault(int teamSeason) const;
   std::string clubFault(int club) const;
@@ -170,8 +174,9 @@ class BaseballData {
   bool loadGameLog(const std::string& path, Kind kind, int year, std::string* error);
   // What is wrong with bytes read from a file below the cache folder, as against the manifest.
   std::string unpackedFault(const std::string& path, std::string_view bytes) const;
+  // A path read, as the manifest names it.
+  std::string below(const std::string& path) const;
   void checkTable(const std::string& path, const CsvTable& csv);
-  std::string yearFault(int year) const;
   bool loadDatabankTeams(const std::string& dir, std::string* error);
   bool loadSeriesPost(const std::string& dir, std::string* error);
   int teamSeasonFor(const std::string& retro, int year, const std::string& league);
@@ -209,8 +214,6 @@ class BaseballData {
   int lastDatabankYear_ = 0;
   LoadStats loadStats_;
   std::string cacheDir_;
-  const std::map<std::string, DataCache::FileRecord>* unpacked_ = nullptr;  // while loading
-  std::map<int, std::string> yearFaults_;                                   // years a changed game log holds games of
-  std::string tableFault_;  // a changed table, which every document may draw on
-  std::vector<std::string> damagedFiles_;
+  InputRecord record_;  // what prepare recorded, and the faults found against it
+  bool checked_ = false;
 };

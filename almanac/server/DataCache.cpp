@@ -1,6 +1,7 @@
 #include "DataCache.h"
 
 #include "CsvReader.h"
+#include "InputRecord.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,6 +142,8 @@ std::string DataCache::stampText(const std::vector<Archive>& list) const {
 bool DataCache::isPrepared() const {
   auto records = manifest();
   if (records.empty() || !damaged(records, false).empty()) return false;
+  for (const auto& r : records)
+    if (r.second.feeds.empty()) return false;
   auto list = archives(nullptr);
   if (list.empty()) {
     // No archives to compare with: a cache that was prepared and checks out still serves.
@@ -200,10 +203,13 @@ std::map<std::string, DataCache::FileRecord> DataCache::manifest() const {
   std::map<std::string, FileRecord> records;
   FILE* f = std::fopen((cacheDir_ + "/" + kManifestName).c_str(), "rb");
   if (!f) return records;
-  char line[1024], archive[512], rel[512];
+  char line[4096], archive[512], rel[512], feeds[2048];
   unsigned long long size, sum;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "%llu %llx %511s %511s", &size, &sum, archive, rel) == 4) records[rel] = {size, sum, archive};
+  while (std::fgets(line, sizeof line, f)) {
+    feeds[0] = 0;
+    if (std::sscanf(line, "%llu %llx %511s %511s %2047s", &size, &sum, archive, rel, feeds) >= 4)
+      records[rel] = {size, sum, archive, feeds};
+  }
   std::fclose(f);
   return records;
 }
@@ -214,7 +220,7 @@ bool DataCache::writeManifest(const std::map<std::string, FileRecord>& records) 
   for (const auto& [rel, r] : records) {
     std::snprintf(buf, sizeof buf, "%llu %016llx ", static_cast<unsigned long long>(r.size),
                   static_cast<unsigned long long>(r.checksum));
-    text += buf + r.archive + " " + rel + "\n";
+    text += buf + r.archive + " " + rel + (r.feeds.empty() ? "" : " " + r.feeds) + "\n";
   }
   std::string path = cacheDir_ + "/" + kManifestName, tmp = path + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -351,9 +357,24 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::map<std::string, F
   std::atomic<size_t> nextFile{0};
   std::atomic<bool> unreadable{false};
   auto work = [&] {
-    for (size_t i = nextFile++; i < files.size(); i = nextFile++)
-      if (!digestFile(cacheDir_ + "/" + files[i].first, digests[i].size, digests[i].checksum, nullptr))
+    for (size_t i = nextFile++; i < files.size(); i = nextFile++) {
+      const std::string& rel = files[i].first;
+      FileRecord& d = digests[i];
+      if (!InputRecord::feedsNeedBytes(rel)) {
+        if (!digestFile(cacheDir_ + "/" + rel, d.size, d.checksum, nullptr)) unreadable = true;
+        d.feeds = InputRecord::feedsOf(rel, {});
+        continue;
+      }
+      // What it feeds comes from the very bytes its checksum is made of.
+      std::string bytes;
+      if (!CsvReader::readFile(cacheDir_ + "/" + rel, bytes, nullptr)) {
         unreadable = true;
+        continue;
+      }
+      d.size = bytes.size();
+      d.checksum = checksumOf(bytes);
+      d.feeds = InputRecord::feedsOf(rel, bytes);
+    }
   };
   std::vector<std::thread> pool;
   for (size_t t = 1; t < parallel; ++t) pool.emplace_back(work);
@@ -366,6 +387,22 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::map<std::string, F
   for (size_t i = 0; i < files.size(); ++i) {
     digests[i].archive = files[i].second;
     records[files[i].first] = digests[i];
+  }
+  return true;
+}
+
+bool DataCache::recordFeeds(std::map<std::string, FileRecord>& records) const {
+  for (auto& [rel, r] : records) {
+    if (!r.feeds.empty()) continue;
+    if (!InputRecord::feedsNeedBytes(rel)) {
+      r.feeds = InputRecord::feedsOf(rel, {});
+      continue;
+    }
+    std::string bytes;
+    if (!CsvReader::readFile(cacheDir_ + "/" + rel, bytes, nullptr) || bytes.size() != r.size ||
+        checksumOf(bytes) != r.checksum)
+      return false;
+    r.feeds = InputRecord::feedsOf(rel, bytes);
   }
   return true;
 }
@@ -398,7 +435,17 @@ bool DataCache::prepare(std::string* error) {
   if (readSmall(stampPath) == stamp && !records.empty()) {
     auto bad = damaged(records, true);
     auto faults = check();
-    if (bad.empty() && faults.empty()) {
+    const bool feedsKept = std::all_of(records.begin(), records.end(), [](auto& r) { return !r.second.feeds.empty(); });
+    if (bad.empty() && faults.empty() && !feedsKept && recordFeeds(records)) {
+      // A manifest made before it said what each file feeds.
+      if (!writeManifest(records)) {
+        if (error) *error = "cannot write " + cacheDir_ + "/" + kManifestName + ": " + std::strerror(errno);
+        return false;
+      }
+      std::printf("data cache %s: recorded what each of its %zu files feeds\n", cacheDir_.c_str(), records.size());
+      return true;
+    }
+    if (bad.empty() && faults.empty() && feedsKept) {
       std::printf("data cache %s is up to date (%zu archives, %zu files checked)\n", cacheDir_.c_str(), list.size(),
                   records.size());
       return true;
@@ -416,7 +463,8 @@ bool DataCache::prepare(std::string* error) {
                   bad[0].second.c_str(),
                   bad.size() > 1 ? (", and " + std::to_string(bad.size() - 1) + " more").c_str() : "", todo.size());
     } else {
-      std::printf("data cache %s is damaged (%s): unpacking again\n", cacheDir_.c_str(), faults[0].c_str());
+      std::printf("data cache %s is damaged (%s): unpacking again\n", cacheDir_.c_str(),
+                  faults.empty() ? "a file changed while it was read" : faults[0].c_str());
     }
   }
   std::remove(stampPath.c_str());
@@ -430,6 +478,10 @@ bool DataCache::prepare(std::string* error) {
       it = std::find(names.begin(), names.end(), it->second.archive) != names.end() ? records.erase(it) : std::next(it);
   }
   if (!unpack(todo, records, error)) return false;
+  if (!recordFeeds(records)) {
+    if (error) *error = "a file of " + cacheDir_ + " changed while it was read: run `almanac prepare` again";
+    return false;
+  }
   auto faults = check();
   if (!faults.empty()) {
     std::string all;

@@ -25,6 +25,7 @@ class DataCache {
     uint64_t size = 0;
     uint64_t checksum = 0;
     std::string archive;  // file name of the archive it came from
+    std::string feeds;    // what it feeds (InputRecord::feedsOf); empty in a manifest made before feeds were kept
   };
   // The manifest: every unpacked file by its path below the cache folder ("gamelog/GL2004.TXT").
   std::map<std::string, FileRecord> manifest() const;
@@ -49,6 +50,9 @@ class DataCache {
   std::string stampText(const std::vector<Archive>& list) const;
   bool unpack(const std::vector<Archive>& list, std::map<std::string, FileRecord>& records, std::string* error) const;
   bool writeManifest(const std::map<std::string, FileRecord>& records) const;
+  // Works out what each file without it feeds, from bytes that must still be the ones unpacked; false when
+  // one is not (it is then damaged).
+  bool recordFeeds(std::map<std::string, FileRecord>& records) const;
   // Files whose size (and, when full, checksum) differ from the manifest, with what is wrong.
   std::vector<std::pair<std::string, std::string>> damaged(const std::map<std::string, FileRecord>& records,
                                                            bool full) const;

@@ -2,41 +2,25 @@
 
 #include "DataCache.h"
 #include "EventArchive.h"
+#include "InputRecord.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
-
-bool isDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 const char* const kRepair = " (run `almanac prepare` to repair the data cache)";
 
 }  // namespace
 
-std::string PlayByPlay::verifySeason(int year) const {
-  // Every file unpacked is still there as a file of its size; the bytes are held to their checksum as the
-  // season is read, so this takes no descriptor and reads nothing twice.
-  std::string prefix = std::to_string(year) + "/";
-  for (auto it = expected_.lower_bound(prefix);
-       it != expected_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-    std::string path = eventsDir_ + "/" + it->first;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-      const int err = errno;
-      return "cannot read " + path + ": " + std::strerror(err) + EventArchive::adviceFor(err);
-    }
-    if (!S_ISREG(st.st_mode)) return path + " is not a file" + kRepair;
-    if (static_cast<uint64_t>(st.st_size) != it->second.size)
-      return path + " holds " + std::to_string(st.st_size) + " bytes, " + std::to_string(it->second.size) +
-             " were unpacked" + kRepair;
-  }
-  return {};
+std::map<std::string, PlayByPlay::Expected> PlayByPlay::expectedOf(
+    const std::map<std::string, DataCache::FileRecord>& record) {
+  std::map<std::string, Expected> expected;
+  for (const auto& [rel, r] : record)
+    if (rel.compare(0, 7, "events/") == 0 && InputRecord::feedsOf(rel, {}) != "-")
+      expected[rel.substr(7)] = {r.size, r.checksum};
+  return expected;
 }
 
 PlayByPlay::PlayByPlay(std::string eventsDir, std::map<std::string, Expected> expected)
@@ -47,18 +31,13 @@ PlayByPlay::PlayByPlay(std::string eventsDir, std::map<std::string, Expected> ex
 PlayByPlay::~PlayByPlay() = default;
 
 std::string PlayByPlay::checkFile(const std::string& path, std::string_view bytes) const {
-  if (expected_.empty() || path.compare(0, eventsDir_.size() + 1, eventsDir_ + "/") != 0) return {};
-  const std::string rel = path.substr(eventsDir_.size() + 1);
+  const std::string rel =
+      path.compare(0, eventsDir_.size() + 1, eventsDir_ + "/") == 0 ? path.substr(eventsDir_.size() + 1) : path;
   auto it = expected_.find(rel);
-  if (it == expected_.end()) {
-    // A season that prepare did not unpack is read as it is; a stray file in one it did is not.
-    std::string prefix = rel.substr(0, rel.find('/') + 1);
-    auto e = expected_.lower_bound(prefix);
-    bool unpacked = e != expected_.end() && e->first.compare(0, prefix.size(), prefix) == 0;
-    return unpacked ? path + " was not unpacked from the archives" + kRepair : std::string();
-  }
+  if (it == expected_.end()) return path + " was not unpacked from the archives" + kRepair;
   if (bytes.size() != it->second.size)
-    return path + " holds " + std::to_string(bytes.size()) + " bytes, " + std::to_string(it->second.size) +
+    return path + " holds " + std::to_string(bytes.size()) +
+           (bytes.size() > it->second.size ? " bytes or more, " : " bytes, ") + std::to_string(it->second.size) +
            " were unpacked" + kRepair;
   if (DataCache::checksumOf(bytes) != it->second.checksum)
     return path + " is not the file that was unpacked (its checksum differs)" + kRepair;
@@ -71,26 +50,25 @@ bool PlayByPlay::loadSeasonLocked(int year, bool reload) {
     auto s = state_.find(year);
     if (s != state_.end() && !reload) return s->second == State::Loaded;
   }
-  std::string dir = eventsDir_ + "/" + std::to_string(year);
-  std::string prefix = std::to_string(year) + "/";
-  auto e = expected_.lower_bound(prefix);
-  bool expected = e != expected_.end() && e->first.compare(0, prefix.size(), prefix) == 0;
-  if (expected) {
-    std::string fault = verifySeason(year);
-    if (!fault.empty()) throw Damaged("event files of " + std::to_string(year) + ": " + fault);
-  } else if (!isDirectory(dir)) {
-    struct stat st;
-    // A folder that is there but cannot be looked into is not a season without event files.
-    const int err = ::stat(dir.c_str(), &st) == 0 ? ENOTDIR : errno;
-    if (err != ENOENT)
-      throw Damaged("cannot read the event files in " + dir + ": " + std::strerror(err) + EventArchive::adviceFor(err));
+  const std::string dir = eventsDir_ + "/" + std::to_string(year);
+  if (expected_.empty())
+    throw Damaged("event files of " + std::to_string(year) + ": no record of the files unpacked into " + eventsDir_ +
+                  " (run `almanac prepare`)");
+  // Exactly the files recorded, each read once and no more than one byte past its size: a file in the folder
+  // that was never unpacked is never read into the season, and one gone for a moment fails it.
+  std::vector<EventArchive::SeasonFile> files;
+  const std::string prefix = std::to_string(year) + "/";
+  for (auto it = expected_.lower_bound(prefix);
+       it != expected_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+    files.push_back({eventsDir_ + "/" + it->first, static_cast<size_t>(it->second.size) + 1});
+  if (files.empty()) {
     std::lock_guard<std::mutex> lock(mutex_);
     state_[year] = State::Absent;
     return false;
   }
   std::string error;
   // Nothing is marked loaded unless every file was read: the next request tries again.
-  if (!archive_->loadSeason(dir, &error)) throw Damaged("event files of " + std::to_string(year) + ": " + error);
+  if (!archive_->loadSeason(dir, files, &error)) throw Damaged("event files of " + std::to_string(year) + ": " + error);
   std::lock_guard<std::mutex> lock(mutex_);
   state_[year] = State::Loaded;
   return true;
@@ -125,12 +103,8 @@ bool PlayByPlay::render(const std::string& gameId, int year, std::string& playBy
     seasonLock = seasonLocks_[year].get();
   }
   std::lock_guard<std::mutex> lock(*seasonLock);
-  if (!expected_.empty()) {
-    std::string fault = verifySeason(year);
-    if (!fault.empty()) throw Damaged("event files of " + std::to_string(year) + ": " + fault);
-    loadSeasonLocked(year, true);
-    if (archive_->renderGame(gameId, playByPlayXml, finalStatsXml, &why)) return true;
-    if (!why.empty()) throw Damaged("the event file of " + gameId + ": " + why);
-  }
+  loadSeasonLocked(year, true);
+  if (archive_->renderGame(gameId, playByPlayXml, finalStatsXml, &why)) return true;
+  if (!why.empty()) throw Damaged("the event file of " + gameId + ": " + why);
   throw Damaged("the event file of " + gameId + " has changed since it was loaded" + std::string(kRepair));
 }

@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <map>
+#include <mutex>
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
@@ -162,7 +164,11 @@ double since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
+// Held while the data cache is prepared, so that a stop never leaves tar writing into it.
+std::mutex gPreparing;
+
 bool ensurePrepared(const Options& o) {
+  std::lock_guard<std::mutex> lock(gPreparing);
   DataCache cache(o.source, o.cache);
   if (cache.isPrepared()) return true;
   std::string error;
@@ -173,13 +179,19 @@ bool ensurePrepared(const Options& o) {
   return true;
 }
 
-bool loadData(const Options& o, BaseballData& data) {
+// unpacked: the record prepare made, which every file read is held to.
+bool loadData(const Options& o, BaseballData& data, std::map<std::string, DataCache::FileRecord>& unpacked) {
   if (!ensurePrepared(o)) return false;
   std::printf("reading the data in %s\n", o.cache.c_str());
   std::fflush(stdout);
   std::string error;
-  // Every game log read is held to its checksum as unpacked, not only to its size.
-  const auto unpacked = DataCache(o.source, o.cache).manifest();
+  unpacked = DataCache(o.source, o.cache).manifest();
+  if (unpacked.empty()) {
+    // Nothing to hold the files to: never served unchecked.
+    std::fprintf(stderr, "almanac: %s has no record of the files unpacked into it: run `almanac prepare --cache %s`\n",
+                 o.cache.c_str(), o.cache.c_str());
+    return false;
+  }
   if (!data.load(o.cache, true, &error, &unpacked)) {
     std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return false;
@@ -226,7 +238,8 @@ int runTeams(const Options& o) {
 int runStandings(const Options& o) {
   auto start = std::chrono::steady_clock::now();
   BaseballData data;
-  if (!loadData(o, data)) return 1;
+  std::map<std::string, DataCache::FileRecord> unpacked;
+  if (!loadData(o, data, unpacked)) return 1;
   if (!data.damagedFiles().empty()) return 1;
   std::string dir = o.out + "/xml/standings";
   if (!makeDirs(dir)) {
@@ -279,6 +292,32 @@ void raiseDescriptorLimit() {
                  static_cast<unsigned long long>(wanted), std::strerror(errno));
 }
 
+// Takes the stop signals on a thread of its own and runs stop on the first; ends with the scope.
+class StopThread {
+ public:
+  StopThread(const sigset_t& signals, std::function<void()> stop) : signals_(signals), stop_(std::move(stop)) {
+    thread_ = std::thread([this] {
+      int sig = 0;
+      sigwait(&signals_, &sig);
+      if (ended_.exchange(true)) return;  // woken by end()
+      std::printf("stopping (signal %d)\n", sig);
+      std::fflush(stdout);
+      stop_();
+    });
+  }
+  ~StopThread() { end(); }
+  void end() {
+    if (!ended_.exchange(true)) pthread_kill(thread_.native_handle(), SIGTERM);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  sigset_t signals_;
+  std::function<void()> stop_;
+  std::atomic<bool> ended_{false};
+  std::thread thread_;
+};
+
 int runServe(const Options& o) {
   // Signals are taken by one thread that stops the server; the others never see them.
   sigset_t stopSignals;
@@ -315,18 +354,25 @@ int runServe(const Options& o) {
     std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return 1;
   }
-  if (!loadData(o, data)) return 1;
-  // Event files are checked against what was unpacked before a season is read.
-  std::map<std::string, PlayByPlay::Expected> expected;
-  for (const auto& [rel, r] : cache.manifest())
-    if (rel.compare(0, 7, "events/") == 0) expected[rel.substr(7)] = {r.size, r.checksum};
-  playByPlay.setExpected(std::move(expected));
+  std::map<std::string, DataCache::FileRecord> unpacked;
+  // A stop while the data is read is obeyed at once too.
+  std::atomic<bool> serving{false};
+  StopThread stopper(stopSignals, [&] {
+    if (serving) return server.stop();
+    // Nothing to finish but an unpack under way, which is left whole for the next start.
+    std::lock_guard<std::mutex> lock(gPreparing);
+    std::_Exit(0);
+  });
+  if (!loadData(o, data, unpacked)) return 1;
+  // A season is read from the event files recorded for it, as they were recorded.
+  playByPlay.setExpected(PlayByPlay::expectedOf(unpacked));
   if (o.preloadEvents) {
     auto t = std::chrono::steady_clock::now();
     int seasons = 0;
     for (int y = data.firstYear(); y <= data.lastYear(); ++y) try {
         seasons += playByPlay.loadSeason(y) ? 1 : 0;
-      } catch (const PlayByPlay::Damaged& e) {
+      } catch (const std::exception& e) {
+        // Read again on first use.
         std::fprintf(stderr, "almanac: %s\n", e.what());
       }
     std::printf("read the event files of %d seasons in %.1f s\n", seasons, since(t));
@@ -342,19 +388,9 @@ int runServe(const Options& o) {
   std::printf("at most %d clients at once (open-file limit %llu); answers waiting for clients may pin %zu MB\n",
               server.connectionCap(), static_cast<unsigned long long>(files.rlim_cur), so.queueBudgetBytes >> 20);
   std::fflush(stdout);
-  std::atomic<bool> signalled{false};
-  std::thread stopper([&] {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    if (signalled.exchange(true)) return;  // woken by the main thread below
-    std::printf("stopping (signal %d)\n", sig);
-    std::fflush(stdout);
-    server.stop();
-  });
+  serving = true;
   const bool served = server.run();
-  // The server may have ended on its own: wake the signal thread.
-  if (!signalled.exchange(true)) pthread_kill(stopper.native_handle(), SIGTERM);
-  stopper.join();
+  stopper.end();
   std::printf("stopped after serving %zu documents; peak memory %.0f MB\n", store.cachedDocuments(), peakMegabytes());
   return served ? 0 : 1;
 }

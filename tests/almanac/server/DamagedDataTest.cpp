@@ -9,7 +9,11 @@
 #include "TestServer.h"
 #include "ToolsTestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -218,51 +222,95 @@ size_t csvField(const std::string& text, const std::string& prefix, int field) {
   return p;
 }
 
-// A file of the data changed to the same size is found as it is read at start-up: every document that may be
-// made from it is refused, the others are served as ever. A changed line of a game log may move a game to
-// another club or day, so every document of the years the log holds is refused.
+// Changes text at where(text), from what stands there (or, with from empty, as many bytes as to holds) to to,
+// keeping the size; false when there is nothing to change.
+std::function<bool(std::string&)> replacing(std::function<size_t(const std::string&)> where, std::string from,
+                                            std::string to) {
+  return [=](std::string& text) {
+    const size_t at = where(text);
+    if (at == std::string::npos || at + to.size() > text.size()) return false;
+    const std::string was = from.empty() ? text.substr(at, to.size()) : from;
+    if (text.compare(at, was.size(), was) != 0 || was == to || was.size() != to.size()) return false;
+    // A number is changed only within its width.
+    if (from.empty() && std::string(",\"").find(text[at + to.size()]) == std::string::npos) return false;
+    text.replace(at, to.size(), to);
+    return true;
+  };
+}
+
+std::function<size_t(const std::string&)> after(std::string mark, size_t offset = 0) {
+  return [=](const std::string& t) {
+    size_t p = t.find(mark);
+    return p == std::string::npos ? p : p + offset;
+  };
+}
+
+// A file of the data changed to the same size, or never recorded by prepare, is found as it is read at
+// start-up: every document its recorded bytes fed is refused, the others are served as ever. A changed line
+// of a game log may move a game to another club or day, so every document of the years the log held (as
+// recorded) or now holds is refused; a table feeds every document.
 TEST(DamagedData, AFileReadAtStartUpChangedToTheSameSizeIsNeverServed) {
+  const std::vector<std::string> everything = {"/BOS.xml", "/BOS2004.xml", "/BOS200410230.xml", "/KC1.xml",
+                                               "/PRO1884.xml"};
   struct {
     const char* what;
-    std::string file;  // below the cache folder
-    std::function<size_t(const std::string&)> where;
-    std::string from, to;
+    std::string file;                          // below the cache folder
+    std::function<bool(std::string&)> change;  // null: the file is as unpacked, but missing from the record
     std::vector<std::string> refused, served;
   } cases[] = {
       {"a 1975 score",
        "gamelog/GL1975.TXT",
-       [](const std::string& t) { return gameLogField(t, "BOS197504080", GameLogField::Score[0]); },
-       "",
-       "9",
+       replacing([](const std::string& t) { return gameLogField(t, "BOS197504080", GameLogField::Score[0]); }, "", "9"),
        {"/BOS197504080.xml", "/BOS1975.xml", "/MIL1975.xml", "/NYA1975.xml", "/BOS.xml"},
        {"/ARI.xml", "/BOS1976.xml", "/BAL197604100.xml", "/BOS2004.xml"}},
       // After the Databank's last season the statistics are totalled from the logs: the club documents of that
       // league depend on them too.
       {"a 2022 score",
        "gamelog/GL2022.TXT",
-       [](const std::string& t) { return gameLogField(t, "BOS202204150", GameLogField::Score[0]); },
-       "",
-       "9",
+       replacing([](const std::string& t) { return gameLogField(t, "BOS202204150", GameLogField::Score[0]); }, "", "9"),
        {"/BOS202204150.xml", "/BOS2022.xml", "/BOS.xml", "/NYA.xml"},
        {"/BOS1975.xml", "/BOS2021.xml", "/MON.xml"}},
       // The visitors of World Series 2004 game 1 made another club: the Cardinals' season would lose the game.
-      // Which line changed is not known, so every year with a World Series is refused.
+      // Which line changed is not known, so every year the intact log held is refused.
       {"a club code in a post-season log",
        "gamelog/GLWS.TXT",
-       [](const std::string& t) { return gameLogField(t, "BOS200410230", GameLogField::Team[0]) + 1; },
-       "SLN",
-       "SLA",
+       replacing([](const std::string& t) { return gameLogField(t, "BOS200410230", GameLogField::Team[0]) + 1; }, "SLN",
+                 "SLA"),
        {"/BOS200410230.xml", "/SLN2004.xml", "/SLN.xml", "/BOS2004.xml", "/BOS.xml", "/SLN200410270.xml", "/KC1.xml",
         "/NYA192704150.xml"},
        {"/BOS1904.xml", "/NYA1994.xml", "/PRO.xml"}},
+      // Every 2009 World Series game moved to 2008: the changed bytes hold no 2009 game, the record does.
+      {"the dates of a World Series moved to another year",
+       "gamelog/GLWS.TXT",
+       [](std::string& t) {
+         int moved = 0;
+         for (size_t p = t.find("\"2009"); p != std::string::npos; p = t.find("\"2009", p + 1))
+           if (p == 0 || t[p - 1] == '\n') t[p + 4] = '8', ++moved;
+         return moved == 6;
+       },
+       {"/NYA2009.xml", "/PHI2009.xml", "/NYA2008.xml", "/NYA.xml", "/PHI.xml", "/NYA200810280.xml"},
+       {"/NYA1994.xml", "/PRO.xml"}},
       // The Red Sox of 2004 won 98: the club tables feed every document.
       {"a won-lost in the Databank's teams",
        "lahman/Teams.csv",
-       [](const std::string& t) { return csvField(t, "2004,AL,BOS,", 8); },
-       "98",
-       "99",
-       {"/BOS.xml", "/BOS2004.xml", "/BOS200410230.xml", "/KC1.xml"},
+       replacing([](const std::string& t) { return csvField(t, "2004,AL,BOS,", 8); }, "98", "99"),
+       everything,
        {}},
+      {"a player's name", "lahman/People.csv", replacing(after(",David,Ortiz,", 3), "v", "h"), everything, {}},
+      {"a series' wins",
+       "lahman/SeriesPost.csv",
+       replacing([](const std::string& t) { return csvField(t, "2004,WS,", 6); }, "4", "3"),
+       everything,
+       {}},
+      {"a park's name", "misc/ballparks.csv", replacing(after("Fenway Park", 5), "y", "x"), everything, {}},
+      {"a club's nickname", "misc/teams.csv", replacing(after("Boston,Red Sox", 8), "e", "a"), everything, {}},
+      // Files prepare never recorded are refused as changed ones are.
+      {"a game log that was never recorded",
+       "gamelog/GL1975.TXT",
+       nullptr,
+       {"/BOS197504080.xml", "/BOS1975.xml", "/BOS.xml"},
+       {"/ARI.xml", "/BOS1976.xml"}},
+      {"a table that was never recorded", "lahman/People.csv", nullptr, everything, {}},
   };
   const auto manifest = DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest();
   ASSERT_FALSE(manifest.empty()) << "the data cache has no manifest";
@@ -284,20 +332,20 @@ TEST(DamagedData, AFileReadAtStartUpChangedToTheSameSizeIsNeverServed) {
     }
     const std::string file = root + "/" + k.file;
     fs::copy_file(cacheDir() + "/" + k.file, file);
-
-    std::string text = readAll(file);
-    const size_t at = k.where(text);
-    ASSERT_NE(at, std::string::npos) << k.what << ": nothing to change";
-    const std::string from = k.from.empty() ? text.substr(at, k.to.size()) : k.from;
-    ASSERT_EQ(text.compare(at, from.size(), from), 0) << k.what;
-    ASSERT_NE(from, k.to) << k.what;
-    ASSERT_NE(std::string(",\"").find(text[at + k.to.size()]), std::string::npos) << k.what << ": another width";
-    text.replace(at, k.to.size(), k.to);
-    writeAll(file, text);
+    auto record = manifest;
+    if (k.change) {
+      std::string text = readAll(file);
+      const size_t size = text.size();
+      ASSERT_TRUE(k.change(text)) << k.what << ": nothing to change";
+      ASSERT_EQ(text.size(), size) << k.what;
+      writeAll(file, text);
+    } else {
+      ASSERT_EQ(record.erase(k.file), 1u) << k.what;
+    }
 
     BaseballData changed;
     std::string error;
-    ASSERT_TRUE(changed.load(root, false, &error, &manifest)) << k.what << ": " << error;
+    ASSERT_TRUE(changed.load(root, false, &error, &record)) << k.what << ": " << error;
     ASSERT_EQ(changed.damagedFiles().size(), 1u) << k.what;
     EXPECT_NE(changed.damagedFiles()[0].find(name), std::string::npos) << k.what;
     DocumentStore store(changed, nullptr);
@@ -324,58 +372,154 @@ TEST(DamagedData, ASeasonIsReadWholeOrNotAtAll) {
   struct {
     const char* what;
     const char* file;
-    bool withoutManifest;  // found without the record of what was unpacked
     std::function<void(const std::string& path)> damage;
+    const char* logged;  // what the log must say beside the file's name
   } cases[] = {
-      {"a roster changed to the same size", "BOS2004.ROS", false,
+      {"a roster changed to the same size", "BOS2004.ROS",
        [](const std::string& path) {
          std::string text = readAll(path);
          size_t at = text.find(",Ortiz,");
          ASSERT_NE(at, std::string::npos);
          text[at + 1] = 'A';
          writeAll(path, text);
-       }},
-      {"an event file that is a folder", "2004BOS.EVA", true,
+       },
+       "checksum"},
+      {"an event file that is a folder", "2004BOS.EVA",
        [](const std::string& path) {
          fs::remove(path);
          fs::create_directory(path);
-       }},
-      {"an event file that is a link to nothing", "2004WS.EVE", true,
+       },
+       "not a regular file"},
+      {"an event file that is a pipe", "2004SLN.EVN",
+       [](const std::string& path) {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+       },
+       "not a regular file"},
+      // Read to one byte past its recorded size, never whole.
+      {"an event file as large as a disk", "2004WS.EVE",
+       [](const std::string& path) { fs::resize_file(path, uint64_t(64) << 30); }, "bytes or more"},
+      {"an event file that is a link to nothing", "2004WS.EVE",
        [](const std::string& path) {
          fs::remove(path);
          fs::create_symlink(path + ".gone", path);
-       }},
-      {"a roster that is a link to nothing", "SLN2004.ROS", true,
+       },
+       "No such file"},
+      {"a roster that is a link to nothing", "SLN2004.ROS",
        [](const std::string& path) {
          fs::remove(path);
          fs::create_symlink(path + ".gone", path);
-       }},
+       },
+       "No such file"},
   };
   std::shared_ptr<const DocumentStore::Document> reference;
   TestServer::sharedStore().find("/" + game + ".xml", reference);
   ASSERT_TRUE(reference);
   for (auto& k : cases) {
-    for (bool manifest : {true, false}) {
-      if (!manifest && !k.withoutManifest) continue;
-      const std::string what = std::string(k.what) + (manifest ? "" : ", no manifest");
-      seasonEventsCopy copy;
-      ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-whole", copy));
-      PlayByPlay playByPlay(copy.events, manifest ? copy.expected : std::map<std::string, PlayByPlay::Expected>{});
-      DocumentStore store(data(), &playByPlay);
-      TestServer server(store);
-      const std::string path = copy.events + "/2004/" + k.file;
-      const std::string good = readAll(path);
-      ASSERT_NO_FATAL_FAILURE(k.damage(path));
-      for (int ask = 0; ask < 2; ++ask) expectRefused(fetch(server.port(), "/" + game + ".xml"), what, k.file);
-      EXPECT_EQ(store.cachedDocuments(), 0u) << what << ": a document of a season read in part was kept";
-      fs::remove_all(path);
-      writeAll(path, good);
-      Answer right = fetch(server.port(), "/" + game + ".xml");
-      EXPECT_EQ(right.status, 200) << what << ", then the file good again";
-      EXPECT_TRUE(right.body == reference->body) << what << ": other bytes than from the good files";
-      fs::remove_all(copy.root);
+    const std::string what = k.what;
+    seasonEventsCopy copy;
+    ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-whole", copy));
+    PlayByPlay playByPlay(copy.events, copy.expected);
+    DocumentStore store(data(), &playByPlay);
+    TestServer server(store);
+    const std::string path = copy.events + "/2004/" + k.file;
+    const std::string good = readAll(path);
+    ASSERT_NO_FATAL_FAILURE(k.damage(path));
+    for (int ask = 0; ask < 2; ++ask) {
+      Answer a = fetch(server.port(), "/" + game + ".xml");
+      expectRefused(a, what, k.file);
+      EXPECT_NE(a.log.find(k.logged), std::string::npos) << what << ": " << a.log;
+    }
+    EXPECT_EQ(store.cachedDocuments(), 0u) << what << ": a document of a season read in part was kept";
+    fs::remove_all(path);
+    writeAll(path, good);
+    Answer right = fetch(server.port(), "/" + game + ".xml");
+    EXPECT_EQ(right.status, 200) << what << ", then the file good again";
+    EXPECT_TRUE(right.body == reference->body) << what << ": other bytes than from the good files";
+    fs::remove_all(copy.root);
+  }
+}
+
+// A season is read from the files prepare recorded for it: another event file in its folder, even one that
+// comes first and holds the same game, is never read into it; and with no record at all nothing is read.
+TEST(DamagedData, ASeasonIsReadFromTheRecordedFilesAlone) {
+  const std::string game = "BOS200410230";
+  std::shared_ptr<const DocumentStore::Document> reference;
+  TestServer::sharedStore().find("/" + game + ".xml", reference);
+  ASSERT_TRUE(reference);
+  seasonEventsCopy copy;
+  ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-stray", copy));
+  std::string series = readAll(copy.events + "/2004/2004WS.EVE");
+  const size_t at = series.find("id," + game);
+  ASSERT_NE(at, std::string::npos);
+  std::string stray = series.substr(at, series.find("\nid,", at) - at + 1);
+  const size_t visitors = stray.find("visteam,SLN");
+  ASSERT_NE(visitors, std::string::npos);
+  stray.replace(visitors + 8, 3, "NYA");
+  writeAll(copy.events + "/2004/2004AAA.EVE", stray);
+
+  {
+    PlayByPlay playByPlay(copy.events, copy.expected);
+    DocumentStore store(data(), &playByPlay);
+    TestServer server(store);
+    Answer a = fetch(server.port(), "/" + game + ".xml");
+    EXPECT_EQ(a.status, 200);
+    EXPECT_TRUE(a.body == reference->body) << "a file that was never unpacked was read into the season";
+  }
+  PlayByPlay unrecorded(copy.events);
+  DocumentStore store(data(), &unrecorded);
+  TestServer server(store);
+  for (int ask = 0; ask < 2; ++ask) {
+    Answer a = fetch(server.port(), "/" + game + ".xml");
+    EXPECT_EQ(a.status, 503) << "a season read with nothing to hold its files to";
+    EXPECT_NE(a.log.find("almanac prepare"), std::string::npos) << a.log;
+  }
+  fs::remove_all(copy.root);
+}
+
+// A file taken away and put back while its season is read, as a repair does: each answer is the whole game
+// or a 503, never a season read without it, and once the file stays the game is whole.
+TEST(DamagedData, AFileGoneForAMomentWhileItsSeasonIsReadFailsTheSeason) {
+  const std::string game = "BAL200404040";
+  std::shared_ptr<const DocumentStore::Document> reference;
+  TestServer::sharedStore().find("/" + game + ".xml", reference);
+  ASSERT_TRUE(reference);
+  ASSERT_NE(reference->body.find("<playbyplay>"), std::string::npos);
+  seasonEventsCopy copy;
+  ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-moment", copy));
+  const std::string file = copy.events + "/2004/2004BAL.EVA", away = file + ".away";
+  int refused = 0, whole = 0;
+  for (int round = 0; round < 12; ++round) {
+    PlayByPlay playByPlay(copy.events, copy.expected);
+    DocumentStore store(data(), &playByPlay);
+    TestServer server(store);
+    std::atomic<bool> done{false};
+    std::thread mover([&] {
+      while (!done) {
+        fs::rename(file, away);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        fs::rename(away, file);
+        std::this_thread::sleep_for(std::chrono::microseconds(600));
+      }
+    });
+    Answer a = fetch(server.port(), "/" + game + ".xml");
+    done = true;
+    mover.join();
+    if (a.status == 503) {
+      ++refused;
+      EXPECT_EQ(a.cacheControl, "no-store");
+      Answer again = fetch(server.port(), "/" + game + ".xml");
+      EXPECT_EQ(again.status, 200) << "round " << round << ": the file back, the season still refused";
+      EXPECT_TRUE(again.body == reference->body) << "round " << round;
+    } else {
+      ++whole;
+      EXPECT_EQ(a.status, 200) << "round " << round;
+      EXPECT_TRUE(a.body == reference->body) << "round " << round << ": a season read without one of its files";
     }
   }
+  RecordProperty("refused", refused);
+  RecordProperty("whole", whole);
+  fs::remove_all(copy.root);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ using namespace toolstest;
 namespace {
 
 PlayByPlay& events() {
-  static PlayByPlay pbp(cacheDir() + "/events");
+  static PlayByPlay pbp(cacheDir() + "/events", eventRecord());
   return pbp;
 }
 

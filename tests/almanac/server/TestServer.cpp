@@ -35,7 +35,7 @@ double TestServer::stop() {
 namespace {
 
 struct Shared {
-  PlayByPlay events{toolstest::cacheDir() + "/events"};
+  PlayByPlay events{toolstest::cacheDir() + "/events", toolstest::eventRecord()};
   DocumentStore store{toolstest::data(), &events};
   TestServer server{store};
 };

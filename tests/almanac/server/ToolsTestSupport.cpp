@@ -24,6 +24,10 @@ const BaseballData& data() {
   return loaded;
 }
 
+std::map<std::string, PlayByPlay::Expected> eventRecord() {
+  return PlayByPlay::expectedOf(DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest());
+}
+
 std::unique_ptr<TiXmlDocument> parse(const std::string& text) {
   auto doc = std::make_unique<TiXmlDocument>();
   doc->Parse(text.c_str());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BaseballData.h"
+#include "PlayByPlay.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ std::string projectRoot();
 
 // The data, read on first use; the test fails at once when it cannot be read.
 const BaseballData& data();
+// The event files and rosters prepare recorded in cacheDir(), as a PlayByPlay expects them.
+std::map<std::string, PlayByPlay::Expected> eventRecord();
 
 // Parses a document; records a test failure (and returns an empty document) when it is not well-formed.
 std::unique_ptr<TiXmlDocument> parse(const std::string& text);

@@ -1,0 +1,117 @@
+#include "InputRecord.h"
+
+#include "EventArchive.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The tables every document may draw on.
+const char* const kTables[] = {"lahman/People.csv", "lahman/Teams.csv", "lahman/SeriesPost.csv", "misc/ballparks.csv",
+                               "misc/teams.csv"};
+
+bool isGameLog(const std::string& rel) {
+  return rel.compare(0, 10, "gamelog/GL") == 0 && rel.size() > 14 && rel.compare(rel.size() - 4, 4, ".TXT") == 0;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string yearsText(const std::set<int>& years) {
+  std::string text;
+  for (auto it = years.begin(); it != years.end();) {
+    int first = *it, last = first;
+    for (++it; it != years.end() && *it == last + 1; ++it) last = *it;
+    if (!text.empty()) text += ',';
+    text += std::to_string(first);
+    if (last != first) text += '-' + std::to_string(last);
+  }
+  return text.empty() ? "-" : text;
+}
+
+}  // namespace
+
+InputRecord::InputRecord(std::map<std::string, DataCache::FileRecord> files) : files_(std::move(files)) {}
+
+const DataCache::FileRecord* InputRecord::find(const std::string& rel) const {
+  auto it = files_.find(rel);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+std::string InputRecord::check(const std::string& rel, std::string_view bytes) const {
+  const DataCache::FileRecord* r = find(rel);
+  if (!r) return rel + " was not unpacked from the archives";
+  if (bytes.size() != r->size)
+    return rel + " holds " + std::to_string(bytes.size()) + " bytes, " + std::to_string(r->size) + " were unpacked";
+  if (DataCache::checksumOf(bytes) != r->checksum)
+    return rel + " is not the file that was unpacked (its checksum differs)";
+  return {};
+}
+
+void InputRecord::refuse(const std::string& rel, const std::string& fault, const std::set<int>& yearsRead) {
+  faults_.push_back(fault);
+  const DataCache::FileRecord* r = find(rel);
+  bool everything = false;
+  std::set<int> years = r ? yearsOf(r->feeds, &everything) : std::set<int>{};
+  // A record from before feeds were kept says nothing of the file's reach, nor does a table's absence.
+  if ((r && r->feeds.empty()) || (!r && feedsOf(rel, {}) == "*")) everything = true;
+  if (everything) {
+    if (everyFault_.empty()) everyFault_ = fault;
+    return;
+  }
+  years.insert(yearsRead.begin(), yearsRead.end());
+  for (int y : years) yearFaults_.emplace(y, fault);
+}
+
+std::string InputRecord::yearFault(int year) const {
+  if (!everyFault_.empty()) return everyFault_;
+  auto it = yearFaults_.find(year);
+  return it == yearFaults_.end() ? std::string() : it->second;
+}
+
+bool InputRecord::feedsNeedBytes(const std::string& rel) { return isGameLog(rel); }
+
+std::string InputRecord::feedsOf(const std::string& rel, std::string_view bytes) {
+  for (const char* table : kTables)
+    if (rel == table) return "*";
+  if (isGameLog(rel)) {
+    // Each line's first field is its date, yyyymmdd, mostly in quotes.
+    std::set<int> years;
+    for (size_t line = 0; line < bytes.size();) {
+      size_t p = line + (bytes[line] == '"' ? 1 : 0);
+      if (p + 8 <= bytes.size()) {
+        bool date = true;
+        for (size_t i = 0; i < 8 && date; ++i) date = isDigit(bytes[p + i]);
+        if (date) years.insert(std::atoi(std::string(bytes.substr(p, 4)).c_str()));
+      }
+      size_t nl = bytes.find('\n', line);
+      line = nl == std::string_view::npos ? bytes.size() : nl + 1;
+    }
+    return yearsText(years);
+  }
+  // events/<year>/<file>: the event files and rosters a season is read from.
+  if (rel.compare(0, 7, "events/") == 0) {
+    const size_t slash = rel.find('/', 7);
+    const std::string year = rel.substr(7, slash == std::string::npos ? 0 : slash - 7);
+    if (year.size() == 4 && isDigit(year[0]) && isDigit(year[1]) && isDigit(year[2]) && isDigit(year[3]) &&
+        rel.find('/', slash + 1) == std::string::npos && EventArchive::isSeasonFile(rel.substr(slash + 1)))
+      return year;
+  }
+  return "-";
+}
+
+std::set<int> InputRecord::yearsOf(const std::string& feeds, bool* everything) {
+  if (everything) *everything = feeds == "*";
+  std::set<int> years;
+  size_t pos = 0;
+  while (pos < feeds.size()) {
+    size_t comma = feeds.find(',', pos);
+    if (comma == std::string::npos) comma = feeds.size();
+    const std::string part = feeds.substr(pos, comma - pos);
+    pos = comma + 1;
+    const size_t dash = part.find('-');
+    if (part.empty() || dash == 0) continue;
+    int first = std::atoi(part.c_str()), last = dash == std::string::npos ? first : std::atoi(part.c_str() + dash + 1);
+    for (int y = first; y <= last && y - first < 1000; ++y) years.insert(y);
+  }
+  return years;
+}

@@ -58,4 +58,19 @@ wait "$PID"
 status=$?
 [ "$status" = 0 ] || fail "ended with $status after SIGTERM"
 grep -q "^stopped" "$WORK/out" || fail "no 'stopped' line"
+# A stop while the data is still being read is obeyed then, not once the server would serve.
+"$TOOL" serve --port 0 --source "$SOURCE" --cache "$CACHE" >"$WORK/early" 2>&1 &
+PID=$!
+PIDS+=("$PID")
+for _ in $(seq 1 $((1800 * SCALE))); do
+  grep -q "^reading the data" "$WORK/early" && break
+  kill -0 "$PID" 2>/dev/null || fail "the server ended before reading the data: $(cat "$WORK/early")"
+  sleep 0.01
+done
+kill -TERM "$PID"
+wait "$PID"
+status=$?
+[ "$status" = 0 ] || fail "ended with $status after SIGTERM during start-up"
+grep -q "^serving" "$WORK/early" && fail "SIGTERM during start-up was obeyed only once the data was read"
+grep -q "^stopping" "$WORK/early" || fail "no 'stopping' line after SIGTERM during start-up"
 echo "1 passed, 0 failed"

@@ -102,7 +102,8 @@ TEST_F(Fetch, ARefusedPortIsALoadError) {
   EXPECT_FALSE(root.exists("xml/BOS.xml"));
 }
 
-// Proxy settings in the environment never take the fetch elsewhere: the data API is asked directly.
+// Proxy settings in the environment never take the fetch elsewhere: the data API is asked directly, on whatever
+// address it listens (Linux routes all of 127.0.0.0/8 to the loopback interface).
 TEST_F(Fetch, TheFetchNeverGoesThroughAProxy) {
   const std::string dead = refusedBaseURL();
   const char* names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
@@ -116,17 +117,22 @@ TEST_F(Fetch, TheFetchNeverGoesThroughAProxy) {
     saved.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
     ::unsetenv(name);
   }
-  int before = server.requests();
-  pass("BOS");
+  for (const char* host : {"127.0.0.1", "127.0.0.2"}) {
+    SCOPED_TRACE(host);
+    fixtureServer api(fixturePath("api"), host);
+    EXPECT_TRUE(api.listening()) << "no server could be bound on " << host;
+    if (!api.listening()) continue;
+    dataTestRoot::pointFetchAt(api.baseURL());
+    pass("BOS");
+    EXPECT_TRUE(selectASeasonData::getInstance()->getDataLoaded()) << "the fetch went to the proxy at " << dead;
+    EXPECT_EQ(api.requests(), 1);
+    EXPECT_EQ(api.lastPath(), "/BOS.xml");
+  }
   for (const auto& [name, value] : saved)
     if (value)
       ::setenv(name.c_str(), value->c_str(), 1);
     else
       ::unsetenv(name.c_str());
-  selectASeasonData* data = selectASeasonData::getInstance();
-  EXPECT_TRUE(data->getDataLoaded()) << "the fetch went to the proxy at " << dead;
-  EXPECT_EQ(server.requests(), before + 1);
-  EXPECT_EQ(server.lastPath(), "/BOS.xml");
 }
 
 TEST_F(Fetch, KeysOutsideTheSafeSetAreNeverFetched) {

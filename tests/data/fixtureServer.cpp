@@ -16,7 +16,8 @@
 struct fixtureServer::impl {
   httplib::Server server;
   std::thread thread;
-  int port = 0;
+  std::string host;
+  int port = -1;
   std::atomic<int> requests{0};
   std::mutex lastMutex;
   std::string last;
@@ -34,7 +35,7 @@ bool readFile(const std::string& path, std::string& out) {
 }
 }  // namespace
 
-fixtureServer::fixtureServer(const std::string& documents) : p(new impl) {
+fixtureServer::fixtureServer(const std::string& documents, const std::string& host) : p(new impl) {
   impl* state = p.get();
   fixtureServer* self = this;
   p->server.Get(R"(/(.*))", [state, self, documents](const httplib::Request& req, httplib::Response& res) {
@@ -99,17 +100,22 @@ fixtureServer::fixtureServer(const std::string& documents) : p(new impl) {
       }
     }
   });
-  p->port = p->server.bind_to_any_port("127.0.0.1");
+  p->host = host;
+  p->port = p->server.bind_to_any_port(host);
+  // Unbound, the server would never run: the wait below would not end.
+  if (p->port < 0) return;
   p->thread = std::thread([state] { state->server.listen_after_bind(); });
   while (!p->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 fixtureServer::~fixtureServer() {
+  if (!p->thread.joinable()) return;
   p->server.stop();
   p->thread.join();
 }
 
-std::string fixtureServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(p->port) + "/"; }
+bool fixtureServer::listening() const { return p->port >= 0; }
+std::string fixtureServer::baseURL() const { return "http://" + p->host + ":" + std::to_string(p->port) + "/"; }
 int fixtureServer::lastClientPort() const {
   std::lock_guard<std::mutex> guard(p->lastMutex);
   return p->lastClientPort;

@@ -13,9 +13,12 @@ class fixtureServer {
   //   CUT.xml half a body then a drop,
   //   BIG.xml a body of bigBytes with its length, BIGCHUNKED.xml the same without a length,
   //   SLOW<name> <name> after slowMillis.
-  explicit fixtureServer(const std::string& documents);
+  // On host (a loopback address) and a port the system picks.
+  explicit fixtureServer(const std::string& documents, const std::string& host = "127.0.0.1");
   ~fixtureServer();
 
+  // False when the address could not be bound: nothing serves then.
+  bool listening() const;
   std::string baseURL() const;
   int requests() const;
   std::string lastPath() const;

@@ -231,6 +231,16 @@ bool EventArchive::loadSeason(const std::string& dir, std::string* error) {
 }
 
 bool EventArchive::loadSeason(const std::string& dir, const std::vector<SeasonFile>& files, std::string* error) {
+  try {
+    return readSeason(dir, files, error);
+  } catch (...) {
+    // Short of memory outside any one file's reading: the season fails as a whole all the same.
+    if (error) *error = thrownFailure("the season in " + dir);
+    return false;
+  }
+}
+
+bool EventArchive::readSeason(const std::string& dir, const std::vector<SeasonFile>& files, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
     return false;

@@ -88,6 +88,7 @@ class EventArchive {
  private:
   struct Season;
   struct FileResult;
+  bool readSeason(const std::string& dir, const std::vector<SeasonFile>& files, std::string* error);
   static void readEventFile(const SeasonFile& file, const RetroRoster& roster, const FileCheck& check, FileResult& out);
 
   mutable std::shared_mutex mutex_;

@@ -2,6 +2,7 @@
 #include "EventArchive.h"
 
 #include <fcntl.h>
+#include <new>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -153,6 +154,44 @@ TEST(EventArchiveDeathTest, ASeasonShortOfDescriptorsFailsWhole) {
         std::_Exit(whole && error.find("RVR1999.ros") != std::string::npos ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "Too many open files.*ulimit -n");
+}
+
+// Memory running out while a season is read, on the thread that reads the rosters or on the threads that read
+// the event files: the season fails as a whole, says so, and nothing ends the process.
+TEST(EventArchive, ASeasonShortOfMemoryFailsWhole) {
+  namespace fs = std::filesystem;
+  const fs::path season = fs::temp_directory_path() / ("zephlin-memory-" + std::to_string(::getpid())) / "1999";
+  fs::create_directories(season);
+  for (const char* roster : {"HLL1999.ros", "RVR1999.ros"})
+    fs::copy_file(kFixtures + "/1999/" + roster, season / roster);
+  // Several event files, so that every reading thread has one.
+  for (const char* copy : {"1999AAA.evn", "1999BBB.evn", "1999CCC.evn", "1999DDD.evn"})
+    fs::copy_file(kFixtures + "/1999/1999HLL.evn", season / copy);
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&)> runsShort;
+  } cases[] = {
+      {"reading a roster", [](const std::string& path) { return path.find("RVR1999") != std::string::npos; }},
+      {"reading event files",
+       [](const std::string& path) {
+         return path.find(".evn") != std::string::npos && path.find("1999AAA") == std::string::npos;
+       }},
+  };
+  for (auto& k : cases) {
+    EventArchive archive;
+    archive.setFileCheck([&](const std::string& path, std::string_view) -> std::string {
+      if (k.runsShort(path)) throw std::bad_alloc();
+      return {};
+    });
+    std::string error;
+    EXPECT_FALSE(archive.loadSeason(season.string(), &error)) << k.what;
+    EXPECT_NE(error.find("out of memory"), std::string::npos) << k.what << ": " << error;
+    EXPECT_NE(error.find("short of memory"), std::string::npos) << k.what << ": " << error;
+    EXPECT_FALSE(archive.hasSeason(1999)) << k.what;
+    archive.setFileCheck(nullptr);
+    EXPECT_TRUE(archive.loadSeason(season.string(), &error)) << k.what << ", with memory again: " << error;
+  }
+  fs::remove_all(season.parent_path());
 }
 
 TEST(EventArchive, ReloadingReplacesTheSeasonAndItsProblems) {

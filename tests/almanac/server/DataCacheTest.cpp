@@ -136,6 +136,43 @@ TEST(DataCache, PrepareRepairsDamagedFiles) {
   }
 }
 
+// prepare records what each file feeds from the bytes it unpacked, and a manifest made before it did is given
+// them without unpacking anything again.
+TEST(DataCache, PrepareRecordsWhatEachFileFeeds) {
+  std::string dir = tempDir();
+  std::string source = makeSource(dir), cacheDir = dir + "/cache";
+  DataCache cache(source, cacheDir);
+  std::string error;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(cache.prepare(&error)) << error;
+  testing::internal::GetCapturedStdout();
+  const std::pair<const char*, const char*> feeds[] = {{"gamelog/GL1871.TXT", "1871"},
+                                                       {"gamelog/GLWS.TXT", "-"},
+                                                       {"lahman/Teams.csv", "*"},
+                                                       {"events/2004/2004BOS.EVA", "2004"}};
+  auto records = cache.manifest();
+  for (auto& [rel, fed] : feeds) EXPECT_EQ(records[rel].feeds, fed) << rel;
+
+  // The manifest as it was written before it said what each file feeds.
+  const std::string manifestPath = cacheDir + "/.almanac-manifest";
+  std::string old, text = readFile(manifestPath);
+  for (size_t line = 0; line < text.size();) {
+    size_t nl = text.find('\n', line);
+    std::string l = text.substr(line, nl - line);
+    old += l.substr(0, l.rfind(' ')) + "\n";
+    line = nl + 1;
+  }
+  writeFile(manifestPath, old);
+  EXPECT_FALSE(cache.isPrepared()) << "a manifest without feeds is taken as prepared";
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(cache.prepare(&error)) << error;
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("unpacking"), std::string::npos) << out;
+  EXPECT_TRUE(cache.isPrepared());
+  records = cache.manifest();
+  for (auto& [rel, fed] : feeds) EXPECT_EQ(records[rel].feeds, fed) << rel << ", given again";
+}
+
 // The sum of bytes in memory (what the server checks as it reads) is the sum prepare recorded of the file,
 // at every length around the 8-byte words and the 1 MB read buffer.
 TEST(DataCache, ChecksumOfBytesIsTheChecksumOfTheirFile) {

@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <linux/sockios.h>
+#include <new>
 #include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/eventfd.h>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,12 +56,10 @@ constexpr int kMaxIov = 64;
 // copy megabytes of answers for it, and a thousand of them push every socket into memory pressure. Every
 // document fits in it whole.
 constexpr int kSendBufferBytes = 128 * 1024;
-// A send queue under this is taken as a client that reads its answers.
+// A send queue with less than this unsent is taken as a client that reads its answers.
 constexpr int kDrainedBytes = 16 * 1024;
 // What an answer still being rendered is counted as until it is made (a game is about 20 KB, a season 70).
 constexpr size_t kRenderingEstimate = 32 * 1024;
-// How often connections held by the budget are looked at again: thousands that never read cost little.
-constexpr auto kHeldRetryEvery = std::chrono::seconds(1);
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr size_t kMaxLingerBytes = 1 << 20;
 constexpr auto kSweepEvery = std::chrono::milliseconds(100);
@@ -67,8 +67,26 @@ constexpr auto kSweepEvery = std::chrono::milliseconds(100);
 // game's file read again, a checksum's read; and a few for the logs and /proc.
 constexpr int kDescriptorsPerWorker = 8;
 constexpr int kDescriptorsSpare = 16;
-// Clients refused at the cap are reported at most this often.
+// Clients refused at the cap, and connections ended by a failure, are reported at most this often.
 constexpr auto kRefusalReportEvery = std::chrono::seconds(10);
+constexpr auto kFailureReportEvery = std::chrono::seconds(1);
+// Said to a client whose request could not be served for want of memory, when nothing else is on its way to it:
+// made without allocating, as the next allocation may fail too.
+constexpr char kUnavailable[] =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nCache-Control: no-store\r\nRetry-After: 60\r\n"
+    "Content-Length: 47\r\nConnection: close\r\n\r\nthe server is short of memory; try again later\n";
+
+// Bytes of the send queue the client has not been sent yet (what it is slow to take); -1 when the kernel cannot say.
+int unsentBytes(int fd) {
+  int n = 0;
+  return ::ioctl(fd, SIOCOUTQNSD, &n) == 0 ? n : -1;
+}
+
+// Bytes of the send queue the client has not acknowledged: it shrinks as the client reads.
+int unackedBytes(int fd) {
+  int n = 0;
+  return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
+}
 
 // Descriptors the process holds now; -1 when /proc cannot tell.
 int openDescriptors() {
@@ -135,23 +153,27 @@ struct DataServer::Impl {
     size_t lingered = 0;
     std::vector<Answer> out;  // from out[outFirst], in order
     size_t outFirst = 0;
-    size_t outSent = 0;  // bytes of out[outFirst] already sent
-    size_t pinned = 0;   // what the waiting answers pin
-    bool held = false;   // input left unread while all connections' answers pin past the budget
+    size_t outSent = 0;         // bytes of out[outFirst] already sent
+    size_t pinned = 0;          // what the waiting answers pin
+    bool held = false;          // input left unread while all connections' answers pin past the budget
+    bool drainWatched = false;  // held with its answers in the kernel: woken once the client has taken them
+    int unackedSeen = 0;        // the kernel's unacknowledged bytes when last looked at while held
+    bool renderQueued = false;  // Rendering: the render is with the workers
   };
 
+  // Made with its task, so that a worker hands the result back without allocating.
   struct Completion {
     int fd;
     uint64_t serial;
-    DocumentStore::Status status;
+    DocumentStore::Status status = DocumentStore::Status::Unavailable;
     std::shared_ptr<const Document> doc;
+    Completion* next = nullptr;
   };
 
   struct Task {
     Loop* loop;
-    int fd;
-    uint64_t serial;
     std::string path;
+    std::unique_ptr<Completion> done;
   };
 
   struct Loop {
@@ -159,15 +181,34 @@ struct DataServer::Impl {
     int epfd = -1;
     int wakefd = -1;
     std::unordered_map<int, std::unique_ptr<Conn>> conns;
-    std::vector<int> held;  // connections whose input waits for the budget
+    // Connections whose input waits for the budget, by serial: a descriptor number outlives its connection.
+    std::unordered_map<uint64_t, int> held;
     Clock::time_point lastHeldRetry;
     std::mutex doneMutex;
-    std::vector<Completion> done;
+    Completion* doneFirst = nullptr;  // in the order the workers finished
+    Completion* doneLast = nullptr;
     std::string date;
     time_t dateSecond = 0;
+    // Connections ended by a failure since the last report, and the last failure's words.
+    long failures = 0;
+    char failure[160] = "";
+    Clock::time_point lastFailureReport;
     char scratch[kMaxBuffered];
 
+    ~Loop() {
+      while (doneFirst) delete std::exchange(doneFirst, doneFirst->next);
+    }
     void run();
+    // Runs one connection's handling; whatever it throws (out of memory above all) ends that connection alone.
+    template <typename F>
+    void guarded(int fd, F&& handling);
+    void failed(int fd, const char* what);
+    void reportFailures(Clock::time_point now);
+    void hold(Conn& c);
+    void unhold(Conn& c);
+    void watchDrain(Conn& c);
+    void queueRender(Conn& c);
+    void step(Conn& c, Clock::time_point now);
     void accept(Clock::time_point now);
     void handle(Conn& c, uint32_t events, Clock::time_point now);
     void readSome(Conn& c);
@@ -200,14 +241,18 @@ struct DataServer::Impl {
   std::vector<std::unique_ptr<Loop>> loops;
   std::atomic<bool> stopping{false};
   std::atomic<int> connections{0};
-  std::atomic<size_t> queued{0};  // what every connection's waiting answers pin
-  int reserved = 0;               // descriptors kept from the clients, set at bind
-  std::atomic<long> refused{0};   // clients refused at the cap since the last report
+  std::atomic<size_t> heldCount{0};  // entries of every loop's held list
+  std::atomic<size_t> queued{0};     // what every connection's waiting answers pin
+  int reserved = 0;                  // descriptors kept from the clients, set at bind
+  std::atomic<long> refused{0};      // clients refused at the cap since the last report
   std::atomic<int64_t> lastRefusalReport{0};
   std::atomic<uint64_t> serial{0};
   std::mutex taskMutex;
   std::condition_variable taskReady;
+  // Renders for clients that take their answers come first: those that leave them unread wait behind, so that a
+  // flood of non-readers cannot fill the workers' queue ahead of them.
   std::deque<Task> tasks;
+  std::deque<Task> later;
 
   std::string setupError;  // why the event loops could not be made, reported by bind()
   std::atomic<bool> failed{false};
@@ -215,7 +260,7 @@ struct DataServer::Impl {
   void work();
   void fail(const char* what);
   int connectionCap() const;
-  void reportRefusal(Clock::time_point now);
+  void reportRefusal(Clock::time_point now, bool last = false);
   void wake(Loop& loop) {
     uint64_t one = 1;
     // EAGAIN: the counter is full, so the loop is woken already.
@@ -244,11 +289,14 @@ int DataServer::Impl::connectionCap() const {
   return static_cast<int>(std::clamp<long>(room, 0, options.maxConnections));
 }
 
-void DataServer::Impl::reportRefusal(Clock::time_point now) {
+// Called at each refusal and at each sweep, so that the refusals of a flood's last seconds are reported once it
+// ends; last: the server stops, and what is left is reported now.
+void DataServer::Impl::reportRefusal(Clock::time_point now, bool last) {
+  if (refused.load() == 0) return;
   const int64_t at = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-  int64_t last = lastRefusalReport.load();
-  if (last != 0 && at - last < kRefusalReportEvery.count()) return;
-  if (!lastRefusalReport.compare_exchange_strong(last, at)) return;
+  int64_t previous = lastRefusalReport.load();
+  if (!last && previous != 0 && at - previous < kRefusalReportEvery.count()) return;
+  if (!lastRefusalReport.compare_exchange_strong(previous, at)) return;
   rlimit lim{};
   ::getrlimit(RLIMIT_NOFILE, &lim);
   std::fprintf(stderr,
@@ -291,8 +339,81 @@ void DataServer::Impl::Loop::destroy(int fd) {
     std::fprintf(stderr, "almanac: a closed connection was not watched (epoll_ctl: %s)\n", std::strerror(errno));
   ::close(fd);
   impl->queued -= it->second->pinned;
+  if (it->second->held && held.erase(it->second->serial)) --impl->heldCount;
   conns.erase(it);
   --impl->connections;
+}
+
+void DataServer::Impl::Loop::hold(Conn& c) {
+  if (c.held) return;
+  held.emplace(c.serial, c.fd);
+  c.held = true;
+  ++impl->heldCount;
+}
+
+void DataServer::Impl::Loop::unhold(Conn& c) {
+  if (!c.held) return;
+  c.held = false;
+  if (held.erase(c.serial)) --impl->heldCount;
+  if (c.drainWatched) {
+    // Back to the system's threshold (0), or what is sent next would wait on it.
+    int none = 0;
+    ::setsockopt(c.fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &none, sizeof none);
+    c.drainWatched = false;
+  }
+}
+
+// A held connection's answers are all in the kernel: its socket is made writable only once the client has taken
+// them (under kDrainedBytes unsent), which is when it may be read again, so it costs nothing until then.
+void DataServer::Impl::Loop::watchDrain(Conn& c) {
+  if (!c.drainWatched) {
+    // Writable while twice the unsent bytes are under the threshold.
+    int threshold = 2 * kDrainedBytes;
+    if (::setsockopt(c.fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &threshold, sizeof threshold) != 0) {
+      setInterest(c, 0);  // the retry looks at it again
+      return;
+    }
+    c.drainWatched = true;
+    c.unackedSeen = unackedBytes(c.fd);
+  }
+  setInterest(c, EPOLLOUT);
+}
+
+template <typename F>
+void DataServer::Impl::Loop::guarded(int fd, F&& handling) {
+  try {
+    handling();
+  } catch (const std::bad_alloc&) {
+    failed(fd, "out of memory");
+  } catch (const std::exception& e) {
+    failed(fd, e.what());
+  } catch (...) {
+    failed(fd, "an unknown exception");
+  }
+}
+
+// What it was doing may be half done: the connection ends (with a 503 when nothing else is on its way to the
+// client), and its counts go with it.
+void DataServer::Impl::Loop::failed(int fd, const char* what) {
+  auto it = conns.find(fd);
+  if (it == conns.end()) return;
+  Conn& c = *it->second;
+  if (c.outFirst == c.out.size() && c.outSent == 0 && c.state != Conn::Lingering)
+    (void)::send(fd, kUnavailable, sizeof kUnavailable - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  std::snprintf(failure, sizeof failure, "%s", what);
+  ++failures;
+  destroy(fd);
+  reportFailures(Clock::now());
+}
+
+void DataServer::Impl::Loop::reportFailures(Clock::time_point now) {
+  if (failures == 0 || now - lastFailureReport < kFailureReportEvery) return;
+  lastFailureReport = now;
+  std::fprintf(stderr,
+               "almanac: %ld connections ended: serving them failed (%s); the server goes on serving the others (out "
+               "of memory: raise --memory or the process's memory limit, or let fewer clients connect)\n",
+               failures, failure);
+  failures = 0;
 }
 
 void DataServer::Impl::Loop::release(Conn& c, Answer& a) {
@@ -327,13 +448,15 @@ void DataServer::Impl::Loop::run() {
         auto it = conns.find(fd);
         if (it == conns.end()) continue;
         Conn& c = *it->second;
-        handle(c, events[i].events, now);
-        if (c.closed) destroy(fd);
+        guarded(fd, [&] { handle(c, events[i].events, now); });
+        if (conns.count(fd) && c.closed) destroy(fd);
       }
     }
     if (now - lastSweep >= kSweepEvery) {
       lastSweep = now;
       sweep(now);
+      impl->reportRefusal(now);
+      reportFailures(now);
     }
   }
 }
@@ -369,7 +492,20 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
     int yes = 1, sendBuffer = kSendBufferBytes;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
-    auto c = std::make_unique<Conn>();
+    Conn* c = nullptr;
+    try {
+      auto made = std::make_unique<Conn>();
+      c = made.get();
+      conns[fd] = std::move(made);
+    } catch (const std::exception&) {
+      // Out of memory: this client is refused, the others go on.
+      ::close(fd);
+      --impl->connections;
+      std::snprintf(failure, sizeof failure, "out of memory for a new client");
+      ++failures;
+      reportFailures(now);
+      continue;
+    }
     c->fd = fd;
     c->serial = ++impl->serial;
     c->deadline = now + std::chrono::seconds(impl->options.timeoutSeconds);
@@ -379,11 +515,11 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
     ev.data.fd = fd;
     if (::epoll_ctl(epfd, EPOLL_CTL_ADD, fd, &ev) != 0) {
       std::fprintf(stderr, "almanac: a client is refused: epoll_ctl: %s\n", std::strerror(errno));
+      conns.erase(fd);
       ::close(fd);
       --impl->connections;
       continue;
     }
-    conns[fd] = std::move(c);
   }
 }
 
@@ -416,6 +552,12 @@ void DataServer::Impl::Loop::readSome(Conn& c) {
 }
 
 void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
+  step(c, now);
+  // Queued once the answers before it are written, so that the kernel tells whether the client takes them.
+  if (!c.closed && c.state == Conn::Rendering && !c.renderQueued) queueRender(c);
+}
+
+void DataServer::Impl::Loop::step(Conn& c, Clock::time_point now) {
   int answers = 0;
   size_t written = 0;
   for (;;) {
@@ -452,10 +594,10 @@ void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
     case Conn::Rendering: setInterest(c, 0); return;
     case Conn::ReadingHead:
     case Conn::DiscardingBody:
-      // Held by the budget: nothing is watched until the sweep looks again (its input is full, and its socket
-      // may stay writable with answers the client does not take).
+      // Held by the budget with its answers all written: its input is not watched (it is full), only the client
+      // taking those answers.
       if (c.held) {
-        setInterest(c, 0);
+        watchDrain(c);
         return;
       }
       // Others get their turn; the socket is writable, so the loop comes back at once.
@@ -465,19 +607,18 @@ void DataServer::Impl::Loop::drive(Conn& c, Clock::time_point now) {
 }
 
 // Whether a connection may have another request read while its answers wait. Past the budget of all
-// connections, only one that holds nothing, in the server or in its kernel send queue, is read: a client
-// that takes its answers is served as ever, and one that does not waits (looked at again every second) until
-// it does or its deadline ends it.
+// connections, only one that holds nothing, in the server or unsent in its kernel send queue, is read: a client
+// that takes its answers is served as ever (read again as soon as they drain), and one that does not waits until
+// it does, the budget has room again, or its deadline ends it.
 bool DataServer::Impl::Loop::takesRequests(Conn& c) {
   if (c.pinned >= kMaxWaitingBytes || c.out.size() - c.outFirst >= kMaxWaitingAnswers) return false;
   const size_t budget = impl->options.queueBudgetBytes;
-  if (budget == 0 || c.in.empty() || impl->queued.load(std::memory_order_relaxed) < budget) return true;
-  int unsent = 0;
-  if (c.pinned == 0 && ::ioctl(c.fd, SIOCOUTQ, &unsent) == 0 && unsent < kDrainedBytes) return true;
-  if (!c.held) {
-    c.held = true;
-    held.push_back(c.fd);
+  if (budget == 0 || c.in.empty() || impl->queued.load(std::memory_order_relaxed) < budget ||
+      (c.pinned == 0 && static_cast<unsigned>(unsentBytes(c.fd)) < static_cast<unsigned>(kDrainedBytes))) {
+    unhold(c);
+    return true;
   }
+  hold(c);
   return false;
 }
 
@@ -555,12 +696,25 @@ void DataServer::Impl::Loop::dispatch(Conn& c) {
   // Rendered on a worker; the connection waits without holding up the loop (answers before it still go out).
   // Its answer is counted before it exists, or thousands rendering at once would all land past the budget.
   c.state = Conn::Rendering;
+  c.renderQueued = false;
   c.pinned += kRenderingEstimate;
   impl->queued += kRenderingEstimate;
+}
+
+// One render at a time per connection; a client that has taken its answers (nothing waits in the server, little
+// unsent in the kernel) is rendered for before those that leave theirs unread.
+void DataServer::Impl::Loop::queueRender(Conn& c) {
+  const int unsent = c.outFirst == c.out.size() ? unsentBytes(c.fd) : -1;
+  const bool takesAnswers = unsent >= 0 && unsent < kDrainedBytes;
+  auto done = std::make_unique<Completion>();
+  done->fd = c.fd;
+  done->serial = c.serial;
+  Task task{this, c.req.path, std::move(done)};
   {
     std::lock_guard<std::mutex> lock(impl->taskMutex);
-    impl->tasks.push_back({this, c.fd, c.serial, r.path});
+    (takesAnswers ? impl->tasks : impl->later).push_back(std::move(task));
   }
+  c.renderQueued = true;
   impl->taskReady.notify_one();
 }
 
@@ -700,52 +854,75 @@ DataServer::Impl::Loop::Flush DataServer::Impl::Loop::flush(Conn& c, Clock::time
 }
 
 void DataServer::Impl::Loop::completions(Clock::time_point now) {
-  std::vector<Completion> ready;
+  Completion* ready;
   {
     std::lock_guard<std::mutex> lock(doneMutex);
-    ready.swap(done);
+    ready = std::exchange(doneFirst, nullptr);
+    doneLast = nullptr;
   }
-  for (Completion& d : ready) {
-    auto it = conns.find(d.fd);
-    if (it == conns.end() || it->second->serial != d.serial || it->second->state != Conn::Rendering) continue;
+  while (ready) {
+    std::unique_ptr<Completion> d(std::exchange(ready, ready->next));
+    auto it = conns.find(d->fd);
+    if (it == conns.end() || it->second->serial != d->serial || it->second->state != Conn::Rendering) continue;
     Conn& c = *it->second;
-    c.pinned -= kRenderingEstimate;
-    impl->queued -= kRenderingEstimate;
-    switch (d.status) {
-      case DocumentStore::Status::Ok: answerDocument(c, d.doc); break;
-      case DocumentStore::Status::BadRequest: answerText(c, 400, "bad request\n", false); break;
-      case DocumentStore::Status::NotFound: answerText(c, 404, "no such document\n", false); break;
-      case DocumentStore::Status::Unavailable:
-      case DocumentStore::Status::NeedsRendering:
-        answerText(c, 503,
-                   "this document cannot be made now: a data file it needs is damaged or unreadable (the server's "
-                   "log says which); try again later\n",
-                   false, "Retry-After: 60\r\n");
-        break;
-    }
-    c.deadline = now + std::chrono::seconds(impl->options.timeoutSeconds);
-    drive(c, now);
-    if (c.closed) destroy(c.fd);
+    guarded(d->fd, [&] {
+      c.pinned -= kRenderingEstimate;
+      impl->queued -= kRenderingEstimate;
+      switch (d->status) {
+        case DocumentStore::Status::Ok: answerDocument(c, d->doc); break;
+        case DocumentStore::Status::BadRequest: answerText(c, 400, "bad request\n", false); break;
+        case DocumentStore::Status::NotFound: answerText(c, 404, "no such document\n", false); break;
+        case DocumentStore::Status::Unavailable:
+        case DocumentStore::Status::NeedsRendering:
+          answerText(c, 503,
+                     "this document cannot be made now: a data file it needs is damaged or unreadable, or the server "
+                     "is short of memory (its log says which); try again later\n",
+                     false, "Retry-After: 60\r\n");
+          break;
+      }
+      c.deadline = now + std::chrono::seconds(impl->options.timeoutSeconds);
+      drive(c, now);
+    });
+    if (conns.count(d->fd) && c.closed) destroy(d->fd);
   }
 }
 
 void DataServer::Impl::Loop::sweep(Clock::time_point now) {
-  std::vector<int> retry;
-  if (now - lastHeldRetry >= kHeldRetryEvery) {
-    lastHeldRetry = now;
-    retry.swap(held);
+  const auto timeout = std::chrono::seconds(impl->options.timeoutSeconds);
+  std::vector<int> retry, expired;
+  try {
+    // The budget may have room again: every held connection is looked at.
+    if (now - lastHeldRetry >= std::chrono::milliseconds(impl->options.heldRetryMillis)) {
+      lastHeldRetry = now;
+      retry.reserve(held.size());
+      for (auto& entry : held) retry.push_back(entry.second);
+    }
+    for (auto& [fd, c] : conns) {
+      if (c->state == Conn::Rendering || now < c->deadline) continue;
+      // A held client whose answers are all in the kernel is still reading them while they shrink.
+      if (c->drainWatched) {
+        const int unacked = unackedBytes(fd);
+        if (unacked >= 0 && unacked < c->unackedSeen) {
+          c->unackedSeen = unacked;
+          c->deadline = now + timeout;
+          continue;
+        }
+      }
+      expired.push_back(fd);
+    }
+  } catch (const std::exception&) {
+    // Out of memory: the next sweep tries again.
+    std::snprintf(failure, sizeof failure, "out of memory for the sweep over the connections");
+    ++failures;
+    return;
   }
   for (int fd : retry) {
     auto it = conns.find(fd);
     if (it == conns.end() || !it->second->held) continue;
     Conn& c = *it->second;
-    c.held = false;
-    drive(c, now);
-    if (c.closed) destroy(fd);
+    guarded(fd, [&] { drive(c, now); });
+    if (conns.count(fd) && c.closed) destroy(fd);
   }
-  std::vector<int> expired;
-  for (auto& [fd, c] : conns)
-    if (c->state != Conn::Rendering && now >= c->deadline) expired.push_back(fd);
   for (int fd : expired) destroy(fd);
 }
 
@@ -754,20 +931,37 @@ void DataServer::Impl::work() {
     Task task;
     {
       std::unique_lock<std::mutex> lock(taskMutex);
-      taskReady.wait(lock, [&] { return stopping || !tasks.empty(); });
+      taskReady.wait(lock, [&] { return stopping || !tasks.empty() || !later.empty(); });
       if (stopping) return;
-      task = std::move(tasks.front());
-      tasks.pop_front();
+      std::deque<Task>& from = tasks.empty() ? later : tasks;
+      task = std::move(from.front());
+      from.pop_front();
     }
-    Completion done{task.fd, task.serial, DocumentStore::Status::Unavailable, nullptr};
+    Completion& done = *task.done;
+    // Whatever fails, the client gets a 503 that is never kept, and the next request tries again.
     try {
       done.status = store->find(task.path, done.doc);
+    } catch (const std::bad_alloc&) {
+      done.status = DocumentStore::Status::Unavailable;
+      std::fprintf(stderr,
+                   "almanac: %s not served (503): out of memory while making it; the next request tries again (raise "
+                   "--memory or the process's memory limit)\n",
+                   task.path.c_str());
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "almanac: %s not served: %s\n", task.path.c_str(), e.what());
+      done.status = DocumentStore::Status::Unavailable;
+      std::fprintf(stderr, "almanac: %s not served (503): %s; the next request tries again\n", task.path.c_str(),
+                   e.what());
+    } catch (...) {
+      done.status = DocumentStore::Status::Unavailable;
+      std::fprintf(stderr, "almanac: %s not served (503): making it failed; the next request tries again\n",
+                   task.path.c_str());
     }
+    if (done.status != DocumentStore::Status::Ok) done.doc.reset();
     {
       std::lock_guard<std::mutex> lock(task.loop->doneMutex);
-      task.loop->done.push_back(std::move(done));
+      Completion* node = task.done.release();
+      (task.loop->doneLast ? task.loop->doneLast->next : task.loop->doneFirst) = node;
+      task.loop->doneLast = node;
     }
     wake(*task.loop);
   }
@@ -909,16 +1103,22 @@ bool DataServer::run() {
     for (auto& [fd, c] : loop->conns) ::close(fd);
     impl_->connections -= static_cast<int>(loop->conns.size());
     loop->conns.clear();
+    impl_->heldCount -= loop->held.size();
+    loop->held.clear();
   }
   impl_->queued = 0;
+  impl_->reportRefusal(Clock::now(), true);
   std::lock_guard<std::mutex> lock(impl_->taskMutex);
   impl_->tasks.clear();
+  impl_->later.clear();
   return !impl_->failed;
 }
 
 size_t DataServer::queuedBytes() const { return impl_->queued.load(); }
 
 int DataServer::connectionCap() const { return impl_->connectionCap(); }
+
+size_t DataServer::heldConnections() const { return impl_->heldCount.load(); }
 
 void DataServer::stop() {
   if (!impl_) return;

@@ -24,6 +24,9 @@ class DataServer {
     // What the answers waiting on all connections may pin of kept documents before the connections that hold
     // the most read no new request; 0: no such bound (each connection's own bound still holds).
     size_t queueBudgetBytes = 0;
+    // How often connections held by the budget are looked at again in case it has room now. One whose own answers
+    // drain is read again as soon as they do, without waiting for this.
+    int heldRetryMillis = 1000;
   };
 
   DataServer(DocumentStore& store, Options options);
@@ -43,6 +46,8 @@ class DataServer {
   size_t queuedBytes() const;
   // The most clients served at once under the open-file limit now.
   int connectionCap() const;
+  // Connections whose input waits for the budget now.
+  size_t heldConnections() const;
 
  private:
   struct Impl;

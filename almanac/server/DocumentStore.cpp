@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -116,11 +117,23 @@ DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr
   }
   // Rendered outside the lock; two threads asking at once for a new document render the same bytes.
   std::shared_ptr<const Document> made;
+  // Never kept: the next request tries again, and is served right once the file is good or memory is there again.
+  // The path is printed as it is, since a copy may fail too.
+  const int shown = static_cast<int>(path.size());
   try {
     made = render(kind, index);
   } catch (const PlayByPlay::Damaged& e) {
-    // Never kept: the next request tries again, and is served right once the file is good.
-    std::fprintf(stderr, "almanac: %s not served: %s\n", std::string(path).c_str(), e.what());
+    std::fprintf(stderr, "almanac: %.*s not served: %s\n", shown, path.data(), e.what());
+    return Status::Unavailable;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr,
+                 "almanac: %.*s not served: out of memory while making it; the next request tries again (raise "
+                 "--memory or the process's memory limit, or let fewer clients connect)\n",
+                 shown, path.data());
+    return Status::Unavailable;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "almanac: %.*s not served: making it failed (%s); the next request tries again\n", shown,
+                 path.data(), e.what());
     return Status::Unavailable;
   }
   std::unique_lock<std::shared_mutex> lock(mutex_);
@@ -135,8 +148,10 @@ DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr
     sinceResidentCheck_ = 0;
     if (residentBytes() > residentCeiling_ / 10 * 9 && !cache_.empty()) dropOlderHalf();
   }
+  // Counted once stored, so that a failed insert leaves the count right.
+  cache_.emplace(std::move(k), std::make_pair(made, tick_ + 1));
+  ++tick_;
   bytes_ += made->body.size();
-  cache_.emplace(std::move(k), std::make_pair(made, ++tick_));
   doc = std::move(made);
   return Status::Ok;
 }

@@ -28,21 +28,15 @@ CACHE=$WORK/cache
 echo "preparing a cache of the test's own"
 "$TOOL" prepare --source "$WORK/src" --cache "$CACHE" >"$WORK/prepare.out" 2>&1 || fail "the first prepare failed"
 
-PORT=""
+# shellcheck source=awaitServing.sh
+. "$(dirname "$0")/awaitServing.sh"
 # Starts a server on the test's cache; its port in PORT, its pid in PID.
 start() {
   local out=$WORK/serve-$1.out
   "$TOOL" serve --port 0 --source "$WORK/src" --cache "$CACHE" >"$out" 2>&1 &
   PID=$!
   PIDS+=("$PID")
-  PORT=""
-  for _ in $(seq 1 $((1800 * SCALE))); do
-    PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$out")
-    [ -n "$PORT" ] && return
-    kill -0 "$PID" 2>/dev/null || fail "server $1 ended before serving"
-    sleep 0.1
-  done
-  fail "server $1: no 'serving' line within $((180 * SCALE)) s"
+  await_serving "$out" "$PID" "server $1"
 }
 stop() {
   kill -TERM "$PID"

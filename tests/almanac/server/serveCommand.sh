@@ -17,14 +17,9 @@ fail() { echo "FAIL: $*"; [ -f "$WORK/out" ] && sed 's/^/  server: /' "$WORK/out
 "$TOOL" serve --port 0 --source "$SOURCE" --cache "$CACHE" >"$WORK/out" 2>&1 &
 PID=$!
 PIDS+=("$PID")
-PORT=""
-for _ in $(seq 1 $((1800 * SCALE))); do
-  PORT=$(sed -n 's|^serving http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$WORK/out")
-  [ -n "$PORT" ] && break
-  kill -0 "$PID" 2>/dev/null || fail "the server ended before serving"
-  sleep 0.1
-done
-[ -n "$PORT" ] || fail "no 'serving' line within $((180 * SCALE)) s"
+# shellcheck source=awaitServing.sh
+. "$(dirname "$0")/awaitServing.sh"
+await_serving "$WORK/out" "$PID" "the server"
 
 code=$(curl -s -o "$WORK/nya.xml" -w '%{http_code}' "http://127.0.0.1:$PORT/NYA.xml")
 [ "$code" = 200 ] || fail "NYA.xml answered $code"

@@ -157,7 +157,9 @@ struct DataServer::Impl {
     size_t pinned = 0;          // what the waiting answers pin
     bool held = false;          // input left unread while all connections' answers pin past the budget
     bool drainWatched = false;  // held with its answers in the kernel: woken once the client has taken them
-    int unackedSeen = 0;        // the kernel's unacknowledged bytes when last looked at while held
+    // The kernel's unacknowledged bytes when its answers last waited on the client (-1: none wait): while they
+    // shrink the client is reading, however slowly, and its deadline moves.
+    int unackedSeen = -1;
     bool renderQueued = false;  // Rendering: the render is with the workers
   };
 
@@ -360,6 +362,7 @@ void DataServer::Impl::Loop::unhold(Conn& c) {
     int none = 0;
     ::setsockopt(c.fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &none, sizeof none);
     c.drainWatched = false;
+    c.unackedSeen = -1;
   }
 }
 
@@ -825,10 +828,12 @@ DataServer::Impl::Loop::Flush DataServer::Impl::Loop::flush(Conn& c, Clock::time
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) c.closed = true;
+      if (!c.closed && c.unackedSeen < 0) c.unackedSeen = unackedBytes(c.fd);
       return Flush::Blocked;
     }
     // A client that stops reading is dropped once it has taken nothing for the timeout.
     c.deadline = now + std::chrono::seconds(impl->options.timeoutSeconds);
+    c.unackedSeen = -1;
     size_t sent = static_cast<size_t>(n);
     written += sent;
     while (sent > 0) {
@@ -843,7 +848,10 @@ DataServer::Impl::Loop::Flush DataServer::Impl::Loop::flush(Conn& c, Clock::time
       ++c.outFirst;
       c.outSent = 0;
     }
-    if (static_cast<size_t>(n) < asked) return Flush::Blocked;  // the socket took what it could
+    if (static_cast<size_t>(n) < asked) {  // the socket took what it could
+      c.unackedSeen = unackedBytes(c.fd);
+      return Flush::Blocked;
+    }
   }
   c.out.clear();
   c.outFirst = 0;
@@ -899,8 +907,8 @@ void DataServer::Impl::Loop::sweep(Clock::time_point now) {
     }
     for (auto& [fd, c] : conns) {
       if (c->state == Conn::Rendering || now < c->deadline) continue;
-      // A held client whose answers are all in the kernel is still reading them while they shrink.
-      if (c->drainWatched) {
+      // A client whose answers wait in the kernel is still reading them while they shrink.
+      if (c->unackedSeen >= 0) {
         const int unacked = unackedBytes(fd);
         if (unacked >= 0 && unacked < c->unackedSeen) {
           c->unackedSeen = unacked;
@@ -1093,9 +1101,20 @@ bool DataServer::bind(std::string* error) {
 
 bool DataServer::run() {
   std::vector<std::thread> threads;
-  for (int i = 0; i < options_.threads; ++i) threads.emplace_back([this] { impl_->work(); });
-  for (size_t i = 1; i < impl_->loops.size(); ++i) threads.emplace_back([this, i] { impl_->loops[i]->run(); });
-  impl_->loops[0]->run();
+  bool started = true;
+  try {
+    threads.reserve(static_cast<size_t>(options_.threads) + impl_->loops.size());
+    for (int i = 0; i < options_.threads; ++i) threads.emplace_back([this] { impl_->work(); });
+    for (size_t i = 1; i < impl_->loops.size(); ++i) threads.emplace_back([this, i] { impl_->loops[i]->run(); });
+  } catch (const std::exception& e) {
+    std::fprintf(stderr,
+                 "almanac: the server stops: cannot start its threads (%s); raise the process's memory or thread "
+                 "limits, or pass fewer --threads\n",
+                 e.what());
+    started = false;
+    impl_->failed = true;
+  }
+  if (started) impl_->loops[0]->run();
   stop();
   for (auto& t : threads) t.join();
   // Whatever the clients were doing, their connections end now.

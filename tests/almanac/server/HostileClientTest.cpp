@@ -607,3 +607,153 @@ TEST(HostileClients, EveryConnectionIsServedUnderLoad) {
 }
 
 }  // namespace
+
+// Past the queue budget. Each server here is its own, with a budget a few non-readers pass, a timeout that
+// outlasts the test (unless the test is about the timeout), and held connections looked at again only after a
+// minute: whatever frees a held client within the test's waits is its own reading, never the retry.
+DataServer::Options budgeted(size_t budgetBytes, int timeoutSeconds = 60) {
+  DataServer::Options o;
+  o.threads = 2;
+  o.timeoutSeconds = timeoutSeconds;
+  o.queueBudgetBytes = budgetBytes;
+  o.heldRetryMillis = 60000;
+  return o;
+}
+
+// Waits for a condition the server reaches on its own; false when it has not within the limit.
+template <typename Condition>
+bool waitFor(Condition reached, int millis = kPromptMillis) {
+  for (auto start = Clock::now(); !reached();) {
+    if (secondsSince(start) * 1000 > millis) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Sends as much of bytes as the server takes, until it takes nothing for a second: a client that never reads.
+size_t pushAll(RawHttp& c, const std::string& bytes) {
+  size_t sent = 0;
+  auto progressed = Clock::now();
+  while (sent < bytes.size() && secondsSince(progressed) < 1.0) {
+    ssize_t n = ::send(c.fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      progressed = Clock::now();
+    } else {
+      pollfd p{c.fd(), POLLOUT, 0};
+      ::poll(&p, 1, 50);
+    }
+  }
+  return sent;
+}
+
+// Clients with a small receive buffer that pipeline `times` copies of a request and never read.
+std::vector<std::unique_ptr<RawHttp>> nonReaders(int port, size_t count, const std::string& request, size_t times) {
+  std::string burst;
+  for (size_t i = 0; i < times; ++i) burst += request;
+  std::vector<std::unique_ptr<RawHttp>> out;
+  for (size_t i = 0; i < count; ++i) {
+    out.push_back(std::make_unique<RawHttp>(port, 4096));
+    EXPECT_TRUE(out.back()->connected()) << "non-reader " << i;
+    pushAll(*out.back(), burst);
+  }
+  return out;
+}
+
+// An answer pins its whole document however little of it is sent, and is counted so. Each client here fills its
+// kernel queue with two whole documents (about 190 KB, more than the queue takes), so that the one-byte ranges it
+// asks for next wait in the server behind the second: each of them must count a whole document.
+TEST(QueueBudget, OneByteRangesCountTheirWholeDocuments) {
+  const size_t nya = document("/NYA.xml").size(), chn = document("/CHN.xml").size();
+  constexpr size_t kClients = 16;
+  // A budget none of this reaches, so that no client is held before its answers are counted.
+  TestServer own(TestServer::sharedStore(), budgeted(64u << 20));
+  std::string pipeline = RawHttp::get("/NYA.xml") + RawHttp::get("/NYA.xml");
+  for (int i = 0; i < 200; ++i) pipeline += RawHttp::get("/CHN.xml", "Range: bytes=0-0\r\n");
+  std::vector<std::unique_ptr<RawHttp>> deaf;
+  for (size_t i = 0; i < kClients; ++i) {
+    deaf.push_back(std::make_unique<RawHttp>(own.port(), 4096));
+    ASSERT_TRUE(deaf.back()->connected());
+    pushAll(*deaf.back(), pipeline);
+  }
+  // Behind each unsent second document, at least one range of the largest one waits.
+  const size_t least = kClients * (nya + chn);
+  size_t most = 0;
+  waitFor([&] { return (most = std::max(most, own.server().queuedBytes())) >= least; });
+  EXPECT_GE(most, least) << "the one-byte answers waiting behind " << kClients
+                         << " unsent documents are counted as less than the documents they pin";
+  deaf.clear();
+  EXPECT_TRUE(waitFor([&] { return own.server().queuedBytes() == 0; })) << "what they pinned is not let go";
+}
+
+// A client held by the budget that starts taking its answers is read again as soon as it has taken them (the
+// retry is a minute away), however long the others keep the budget exceeded, and once its pipelined requests
+// are answered its next ones are read as ever.
+TEST(QueueBudget, AHeldClientIsReadAgainAsSoonAsItTakesItsAnswers) {
+  const std::string nya = document("/NYA.xml"), bos = document("/BOS2004.xml");
+  TestServer own(TestServer::sharedStore(), budgeted(1u << 20));
+  DataServer& server = own.server();
+  auto deaf = nonReaders(own.port(), 12, RawHttp::get("/NYA.xml"), 40);
+  ASSERT_TRUE(waitFor([&] { return server.queuedBytes() >= (1u << 20); })) << "the non-readers never pass the budget";
+  // Until the non-readers are all held or at their own bound: the count stops changing.
+  size_t before = server.heldConnections();
+  for (auto settled = Clock::now(); secondsSince(settled) < 0.5;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (server.heldConnections() != before) before = server.heldConnections(), settled = Clock::now();
+  }
+  constexpr int kPipelined = 12;
+  RawHttp c(own.port(), 16384);
+  std::string pipeline;
+  for (int i = 0; i < kPipelined; ++i) pipeline += RawHttp::get(i % 2 ? "/BOS2004.xml" : "/NYA.xml");
+  ASSERT_TRUE(c.send(pipeline));
+  ASSERT_TRUE(waitFor([&] { return server.heldConnections() > before; })) << "the client is never held";
+  for (int i = 0; i < kPipelined; ++i) {
+    auto r = c.read(kPromptMillis);
+    ASSERT_TRUE(r.ok) << "answer " << i << " of " << kPipelined << " never came: the held client is not read again";
+    EXPECT_TRUE(r.body == (i % 2 ? bos : nya)) << "answer " << i;
+  }
+  EXPECT_GE(server.queuedBytes(), 1u << 20) << "the others no longer keep the budget exceeded";
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(c.send(RawHttp::get("/BOS2004.xml")));
+    auto r = c.read(kPromptMillis);
+    ASSERT_TRUE(r.ok) << "a request after the held ones is never read";
+    EXPECT_TRUE(r.body == bos);
+  }
+}
+
+// A held client that reads slower than the timeout takes its answers in is reading all the same: it keeps its
+// connection until every pipelined request is answered.
+TEST(QueueBudget, ASlowReadersDeadlineFollowsWhatItReads) {
+  const std::string chn = document("/CHN.xml");
+  // Every answer waiting passes a budget of one byte, so the reader is held after each; a one-second timeout.
+  TestServer own(TestServer::sharedStore(), budgeted(1, 1));
+  RawHttp c(own.port(), 16384);
+  constexpr int kPipelined = 4;
+  std::string pipeline;
+  for (int i = 0; i < kPipelined; ++i) pipeline += RawHttp::get("/CHN.xml");
+  ASSERT_TRUE(c.send(pipeline));
+  // About 50 KB a second: each answer takes twice the timeout to be read.
+  c.readSlowly(4096, 80);
+  for (int i = 0; i < kPipelined; ++i) {
+    auto r = c.read(kPromptMillis);
+    ASSERT_TRUE(r.ok) << "answer " << i << " of " << kPipelined << " never came: the reader was dropped while reading";
+    EXPECT_TRUE(r.body == chn) << "answer " << i;
+  }
+}
+
+// The held list has one entry per connection held: a connection that ends leaves none behind for the next one
+// that gets its descriptor number.
+TEST(QueueBudget, HeldConnectionsAreListedOnceEach) {
+  TestServer own(TestServer::sharedStore(), budgeted(1));
+  DataServer& server = own.server();
+  constexpr size_t kClients = 20;
+  for (int batch = 0; batch < 2; ++batch) {
+    auto deaf = nonReaders(own.port(), kClients, RawHttp::get("/NYA.xml"), 30);
+    EXPECT_TRUE(waitFor([&] { return server.heldConnections() >= kClients; }))
+        << "batch " << batch << ": " << server.heldConnections() << " of " << kClients << " non-readers held";
+    EXPECT_EQ(server.heldConnections(), kClients) << "batch " << batch << ": more entries than connections";
+    deaf.clear();
+    EXPECT_TRUE(waitFor([&] { return server.heldConnections() == 0; }))
+        << "batch " << batch << ": " << server.heldConnections() << " entries left once every held client left";
+  }
+}

@@ -246,22 +246,189 @@ TEST(ServeProcess, ClientsPastTheCapLeaveRoomForASeasonsFiles) {
   EXPECT_LT(refused, 300) << "every client was refused";
   EXPECT_NE(s.log.find("ulimit -n"), std::string::npos) << "the refusals are not reported: " << s.log;
 
+  // While the idle clients hold every slot: the season's files still find their descriptors.
   asker.send(RawHttp::get(game));
   auto r = asker.read(static_cast<int>(waitLimit::seconds(60).count()) * 1000);
   ASSERT_TRUE(r.ok) << "no answer";
-  if (r.status == 503) {
-    // A failed load is never kept: once the clients are gone the next request reads the season whole.
-    readLog(s, 200);
-    EXPECT_EQ(r.header("cache-control"), "no-store");
-    EXPECT_NE(s.log.find("ulimit -n"), std::string::npos) << "the log does not say what to do: " << s.log;
-    idle.clear();
-    asker.send(RawHttp::get(game));
-    r = asker.read(static_cast<int>(waitLimit::seconds(60).count()) * 1000);
-    ASSERT_TRUE(r.ok) << "no answer once the clients left";
-  }
-  EXPECT_EQ(r.status, 200);
+  readLog(s, 200);
+  EXPECT_EQ(r.status, 200) << "the clients under the cap left the season's files too few descriptors: " << s.log;
   EXPECT_TRUE(r.body == whole) << "a game of " << r.body.size() << " bytes, not the whole " << whole.size();
   EXPECT_EQ(r.header("cache-control"), "public, max-age=31536000, immutable");
+}
+
+// The cap the start-up line announces: "at most N clients at once".
+int announcedCap(const Serve& s) {
+  const size_t at = s.log.find("at most ");
+  return at == std::string::npos ? -1 : std::atoi(s.log.c_str() + at + 8);
+}
+
+// The first home game of a club in each of the years, as request paths.
+std::vector<std::string> gamesAtHome(const std::string& club, const std::vector<int>& years) {
+  std::vector<std::string> paths;
+  for (int year : years)
+    for (const auto& g : data().games()) {
+      const std::string id = g.id(data());
+      if (g.date / 10000 == year && id.compare(0, club.size(), club) == 0) {
+        paths.push_back("/" + id + ".xml");
+        break;
+      }
+    }
+  return paths;
+}
+
+int millisOf(std::chrono::seconds limit) { return static_cast<int>(limit.count()) * 1000; }
+
+// Under a low open-file limit exactly the clients announced are served at once: each of them is answered and stays,
+// and the next one is refused at once.
+TEST(ServeProcess, TheAnnouncedClientSlotsAreAllGivenAndNoMore) {
+  ASSERT_NO_FATAL_FAILURE(raiseOwnDescriptorLimit(1024));
+  Serve s;
+  // One event loop, so that clients are taken in the order they connect.
+  ASSERT_NO_FATAL_FAILURE(start(s, {"--threads", "1", "--timeout", "120"}, 64));
+  const int cap = announcedCap(s);
+  ASSERT_GT(cap, 1) << s.log;
+  std::vector<std::unique_ptr<RawHttp>> clients;
+  for (int i = 0; i < cap; ++i) {
+    clients.push_back(std::make_unique<RawHttp>(s.port));
+    clients.back()->send(RawHttp::get("/XYZ.xml"));
+    auto r = clients.back()->read(millisOf(waitLimit::seconds(30)));
+    ASSERT_TRUE(r.ok && r.status == 404) << "client " << i + 1 << " of the " << cap << " announced is not served";
+  }
+  RawHttp next(s.port);
+  ASSERT_TRUE(next.connected());
+  EXPECT_TRUE(next.closedWithin(millisOf(waitLimit::seconds(30)))) << "client " << cap + 1 << " of " << cap << " stays";
+  for (size_t i = 0; i < clients.size(); ++i) {
+    clients[i]->send(RawHttp::get("/XYZ.xml"));
+    EXPECT_EQ(clients[i]->read(millisOf(waitLimit::seconds(30))).status, 404) << "client " << i + 1 << " was dropped";
+  }
+  readLog(s, 200);
+  EXPECT_NE(s.log.find("1 clients refused"), std::string::npos) << "the refusal is not reported: " << s.log;
+}
+
+// Every client slot taken, each of four render workers reads a season nobody has asked for yet at the same time:
+// the descriptors kept from the clients are enough for all of them, and every answer is whole.
+TEST(ServeProcess, EveryClientSlotTakenEverySeasonLoadsAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(raiseOwnDescriptorLimit(1024));
+  // A game with play-by-play of each season: its first request reads the season's event files.
+  std::vector<std::string> games, whole;
+  for (int year : {1961, 1975, 1990, 2004})
+    for (const auto& g : data().games()) {
+      const std::string path = "/" + g.id(data()) + ".xml";
+      if (g.date / 10000 != year) continue;
+      std::string body = reference(path);
+      if (body.find("<playbyplay>") == std::string::npos) continue;
+      games.push_back(path);
+      whole.push_back(std::move(body));
+      break;
+    }
+  constexpr size_t kWorkers = 4;
+  ASSERT_EQ(games.size(), kWorkers) << "seasons without play-by-play";
+  Serve s;
+  ASSERT_NO_FATAL_FAILURE(start(s, {"--threads", std::to_string(kWorkers), "--timeout", "120"}, 128));
+  const int cap = announcedCap(s);
+  ASSERT_GT(cap, static_cast<int>(kWorkers)) << s.log;
+  std::vector<std::unique_ptr<RawHttp>> askers, idle;
+  for (int i = 0; i < cap; ++i) {
+    auto c = std::make_unique<RawHttp>(s.port);
+    c->send(RawHttp::get("/XYZ.xml"));
+    ASSERT_EQ(c->read(millisOf(waitLimit::seconds(30))).status, 404) << "client " << i + 1 << " of " << cap;
+    (i < static_cast<int>(kWorkers) ? askers : idle).push_back(std::move(c));
+  }
+  for (size_t i = 0; i < kWorkers; ++i) askers[i]->send(RawHttp::get(games[i]));
+  for (size_t i = 0; i < kWorkers; ++i) {
+    auto r = askers[i]->read(millisOf(waitLimit::seconds(60)));
+    ASSERT_TRUE(r.ok) << games[i] << ": no answer";
+    readLog(s, 200);
+    EXPECT_EQ(r.status, 200) << games[i] << ": " << s.log;
+    EXPECT_TRUE(r.body == whole[i]) << games[i] << ": " << r.body.size() << " bytes, not the whole " << whole[i].size();
+  }
+}
+
+size_t virtualSizeOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, 7, "VmSize:") == 0) return std::stoul(line.substr(7)) * 1024;
+  return 0;
+}
+
+// With its address space cut to just above what it uses, first requests for games of many seasons (each reads a
+// season's event files) fail with 503 or are answered whole, and the server goes on serving; once memory is there
+// again every one is answered whole.
+TEST(ServeProcess, OutOfMemoryFailsAnswersNotTheServer) {
+  std::vector<int> years;
+  for (int year = 1990; year <= 2004; ++year) years.push_back(year);
+  const std::vector<std::string> games = gamesAtHome("BOS", years);
+  ASSERT_EQ(games.size(), years.size());
+  std::vector<std::string> whole;
+  for (const auto& g : games) whole.push_back(reference(g));
+  Serve s;
+  ASSERT_NO_FATAL_FAILURE(start(s, {"--timeout", "120", "--threads", "2"}));
+  // Serving with all its threads (the main one and the second loop, the signals' and two workers) before the limit
+  // is cut: a server that cannot start is not what this is about.
+  RawHttp first(s.port);
+  first.send(RawHttp::get("/XYZ.xml"));
+  ASSERT_EQ(first.read(millisOf(waitLimit::seconds(30))).status, 404);
+  const auto threadsOf = [&] {
+    std::ifstream in("/proc/" + std::to_string(s.pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.compare(0, 8, "Threads:") == 0) return std::stoi(line.substr(8));
+    return 0;
+  };
+  for (auto begin = Clock::now(); threadsOf() < 5 && Clock::now() - begin < waitLimit::seconds(30);)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(threadsOf(), 5) << "the server's threads never started";
+  rlimit unlimited{}, lowered{};
+  ASSERT_EQ(::prlimit(s.pid, RLIMIT_AS, nullptr, &unlimited), 0) << std::strerror(errno);
+  const size_t size = virtualSizeOf(s.pid);
+  ASSERT_GT(size, 0u);
+  // So little that rendering a document fails too, not only reading a season.
+  constexpr size_t kMargin = 2u << 20;
+  lowered.rlim_cur = size + kMargin;
+  lowered.rlim_max = unlimited.rlim_max;
+  ASSERT_EQ(::prlimit(s.pid, RLIMIT_AS, &lowered, nullptr), 0) << std::strerror(errno);
+  // A few at a time on connections of their own, as clients would ask.
+  int failed = 0;
+  for (size_t i = 0; i < games.size(); i += 3) {
+    std::vector<std::unique_ptr<RawHttp>> asking;
+    for (size_t k = i; k < std::min(games.size(), i + 3); ++k) {
+      asking.push_back(std::make_unique<RawHttp>(s.port));
+      asking.back()->send(RawHttp::get(games[k]));
+    }
+    for (size_t k = i; k < std::min(games.size(), i + 3); ++k) {
+      auto r = asking[k - i]->read(millisOf(waitLimit::seconds(60)));
+      ASSERT_TRUE(r.ok) << games[k] << ": no answer under the lowered limit" << (readLog(s, 200), s.log);
+      if (r.status == 503) {
+        ++failed;
+        EXPECT_EQ(r.header("cache-control"), "no-store") << games[k];
+        EXPECT_EQ(r.header("retry-after"), "60") << games[k];
+      } else {
+        EXPECT_EQ(r.status, 200) << games[k];
+        EXPECT_TRUE(r.body == whole[k]) << games[k] << ": " << r.body.size() << " bytes, not the whole "
+                                        << whole[k].size();
+      }
+    }
+  }
+  ASSERT_EQ(::waitpid(s.pid, nullptr, WNOHANG), 0) << "the server ended under the lowered limit";
+  RawHttp probe(s.port);
+  probe.send(RawHttp::get("/XYZ.xml"));
+  EXPECT_EQ(probe.read(millisOf(waitLimit::seconds(30))).status, 404) << "the server no longer serves";
+  ASSERT_EQ(::prlimit(s.pid, RLIMIT_AS, &unlimited, nullptr), 0) << std::strerror(errno);
+  RawHttp again(s.port);
+  for (size_t k = 0; k < games.size(); ++k) {
+    again.send(RawHttp::get(games[k]));
+    auto r = again.read(millisOf(waitLimit::seconds(60)));
+    ASSERT_TRUE(r.ok) << games[k] << ": no answer once memory is there again";
+    EXPECT_EQ(r.status, 200) << games[k];
+    EXPECT_TRUE(r.body == whole[k]) << games[k] << ": not the whole document once memory is there again";
+  }
+  readLog(s, 200);
+  std::printf("%d of %zu first requests failed under an address-space limit %zu MB above the server's size\n", failed,
+              games.size(), kMargin >> 20);
+  if (failed > 0) {
+    EXPECT_NE(s.log.find("memory"), std::string::npos) << "the log does not say what failed: " << s.log;
+  }
 }
 
 // Two thousand clients that ask for different game documents and never read: what their answers pin is held

@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-TestServer::TestServer(DocumentStore& store, int timeoutSeconds) {
-  DataServer::Options o;
+TestServer::TestServer(DocumentStore& store, int timeoutSeconds)
+    : TestServer(store, [&] {
+        DataServer::Options o;
+        o.threads = 2;
+        o.timeoutSeconds = timeoutSeconds;
+        return o;
+      }()) {}
+
+TestServer::TestServer(DocumentStore& store, DataServer::Options o) {
   o.host = "127.0.0.1";
   o.port = 0;
-  o.threads = 2;
-  o.timeoutSeconds = timeoutSeconds;
   server_ = std::make_unique<DataServer>(store, o);
   std::string error;
   if (!server_->bind(&error)) {

@@ -13,6 +13,9 @@ class PlayByPlay;
 class TestServer {
  public:
   TestServer(DocumentStore& store, int timeoutSeconds = 1);
+  // With options of the test's own (a queue budget, a retry interval); the host and port are always the loopback's
+  // and a free one.
+  TestServer(DocumentStore& store, DataServer::Options options);
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the serve tests. await_serving OUTPUT PID NAME: waits for the serving line of a server started with
 # --port 0 writing to OUTPUT and sets PORT; calls the caller's fail when the server ends first or the wait's limit
 # (scaled by ZEPHLIN_WAIT_SCALE) passes.

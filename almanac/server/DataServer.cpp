@@ -501,7 +501,11 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
       c = made.get();
       conns[fd] = std::move(made);
     } catch (const std::exception&) {
-      // Out of memory: this client is refused, the others go on.
+      // Out of memory: this client is refused, the others go on. Its request is taken first, so that closing
+      // does not reset the connection under the 503 made without allocating.
+      char sink[4096];
+      while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {}
+      (void)::send(fd, kUnavailable, sizeof kUnavailable - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
       ::close(fd);
       --impl->connections;
       std::snprintf(failure, sizeof failure, "out of memory for a new client");

@@ -415,11 +415,17 @@ TEST(ServeProcess, OutOfMemoryFailsAnswersNotTheServer) {
     }
   }
   ASSERT_EQ(::waitpid(s.pid, nullptr, WNOHANG), 0) << "the server ended under the lowered limit";
-  RawHttp probe(s.port);
-  probe.send(RawHttp::get("/XYZ.xml"));
-  EXPECT_EQ(probe.read(millisOf(waitLimit::seconds(30))).status, 404) << "the server no longer serves";
+  {
+    // Still answering, if only to say it is short of memory.
+    RawHttp probe(s.port);
+    probe.send(RawHttp::get("/XYZ.xml"));
+    const int status = probe.read(millisOf(waitLimit::seconds(30))).status;
+    EXPECT_TRUE(status == 404 || status == 503) << "the server no longer serves: " << status;
+  }
   ASSERT_EQ(::prlimit(s.pid, RLIMIT_AS, &unlimited, nullptr), 0) << std::strerror(errno);
   RawHttp again(s.port);
+  again.send(RawHttp::get("/XYZ.xml"));
+  EXPECT_EQ(again.read(millisOf(waitLimit::seconds(30))).status, 404) << "memory there again";
   for (size_t k = 0; k < games.size(); ++k) {
     again.send(RawHttp::get(games[k]));
     auto r = again.read(millisOf(waitLimit::seconds(60)));

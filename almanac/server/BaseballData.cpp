@@ -310,16 +310,6 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
   const std::string fault = unpackedFault(path, text);
   std::set<int> yearsRead;
   if (kind == Regular) yearsRead.insert(year);
-  struct Refusal {
-    BaseballData& data;
-    const std::string& path;
-    const std::string& fault;
-    const std::set<int>& years;
-    // Also when a damaged line ends the reading: the years met so far are refused with the recorded ones.
-    ~Refusal() {
-      if (!fault.empty()) data.record_.refuse(data.below(path), fault, years);
-    }
-  } refusal{*this, path, fault, yearsRead};
   CsvReader reader(text);
   std::vector<std::string_view> f;
   f.reserve(170);
@@ -426,6 +416,8 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     for (int side = 0; side < 2; ++side) seasons_[g.team[side]].games.push_back(index);
     if (kind == Regular) yearGames_[gameYear].push_back(index);
   }
+  // The years the record gives the log, and any its changed bytes put a game into.
+  if (!fault.empty()) record_.refuse(below(path), fault, yearsRead);
   return true;
 }
 

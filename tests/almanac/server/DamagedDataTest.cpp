@@ -246,75 +246,18 @@ std::function<size_t(const std::string&)> after(std::string mark, size_t offset 
 }
 
 // A file of the data changed to the same size, or never recorded by prepare, is found as it is read at
-// start-up: every document its recorded bytes fed is refused, the others are served as ever. A changed line
-// of a game log may move a game to another club or day, so every document of the years the log held (as
-// recorded) or now holds is refused; a table feeds every document.
-TEST(DamagedData, AFileReadAtStartUpChangedToTheSameSizeIsNeverServed) {
-  const std::vector<std::string> everything = {"/BOS.xml", "/BOS2004.xml", "/BOS200410230.xml", "/KC1.xml",
-                                               "/PRO1884.xml"};
-  struct {
-    const char* what;
-    std::string file;                          // below the cache folder
-    std::function<bool(std::string&)> change;  // null: the file is as unpacked, but missing from the record
-    std::vector<std::string> refused, served;
-  } cases[] = {
-      {"a 1975 score",
-       "gamelog/GL1975.TXT",
-       replacing([](const std::string& t) { return gameLogField(t, "BOS197504080", GameLogField::Score[0]); }, "", "9"),
-       {"/BOS197504080.xml", "/BOS1975.xml", "/MIL1975.xml", "/NYA1975.xml", "/BOS.xml"},
-       {"/ARI.xml", "/BOS1976.xml", "/BAL197604100.xml", "/BOS2004.xml"}},
-      // After the Databank's last season the statistics are totalled from the logs: the club documents of that
-      // league depend on them too.
-      {"a 2022 score",
-       "gamelog/GL2022.TXT",
-       replacing([](const std::string& t) { return gameLogField(t, "BOS202204150", GameLogField::Score[0]); }, "", "9"),
-       {"/BOS202204150.xml", "/BOS2022.xml", "/BOS.xml", "/NYA.xml"},
-       {"/BOS1975.xml", "/BOS2021.xml", "/MON.xml"}},
-      // The visitors of World Series 2004 game 1 made another club: the Cardinals' season would lose the game.
-      // Which line changed is not known, so every year the intact log held is refused.
-      {"a club code in a post-season log",
-       "gamelog/GLWS.TXT",
-       replacing([](const std::string& t) { return gameLogField(t, "BOS200410230", GameLogField::Team[0]) + 1; }, "SLN",
-                 "SLA"),
-       {"/BOS200410230.xml", "/SLN2004.xml", "/SLN.xml", "/BOS2004.xml", "/BOS.xml", "/SLN200410270.xml", "/KC1.xml",
-        "/NYA192704150.xml"},
-       {"/BOS1904.xml", "/NYA1994.xml", "/PRO.xml"}},
-      // Every 2009 World Series game moved to 2008: the changed bytes hold no 2009 game, the record does.
-      {"the dates of a World Series moved to another year",
-       "gamelog/GLWS.TXT",
-       [](std::string& t) {
-         int moved = 0;
-         for (size_t p = t.find("\"2009"); p != std::string::npos; p = t.find("\"2009", p + 1))
-           if (p == 0 || t[p - 1] == '\n') t[p + 4] = '8', ++moved;
-         return moved == 6;
-       },
-       {"/NYA2009.xml", "/PHI2009.xml", "/NYA2008.xml", "/NYA.xml", "/PHI.xml", "/NYA200810280.xml"},
-       {"/NYA1994.xml", "/PRO.xml"}},
-      // The Red Sox of 2004 won 98: the club tables feed every document.
-      {"a won-lost in the Databank's teams",
-       "lahman/Teams.csv",
-       replacing([](const std::string& t) { return csvField(t, "2004,AL,BOS,", 8); }, "98", "99"),
-       everything,
-       {}},
-      {"a player's name", "lahman/People.csv", replacing(after(",David,Ortiz,", 3), "v", "h"), everything, {}},
-      {"a series' wins",
-       "lahman/SeriesPost.csv",
-       replacing([](const std::string& t) { return csvField(t, "2004,WS,", 6); }, "4", "3"),
-       everything,
-       {}},
-      {"a park's name", "misc/ballparks.csv", replacing(after("Fenway Park", 5), "y", "x"), everything, {}},
-      {"a club's nickname", "misc/teams.csv", replacing(after("Boston,Red Sox", 8), "e", "a"), everything, {}},
-      // Files prepare never recorded are refused as changed ones are.
-      {"a game log that was never recorded",
-       "gamelog/GL1975.TXT",
-       nullptr,
-       {"/BOS197504080.xml", "/BOS1975.xml", "/BOS.xml"},
-       {"/ARI.xml", "/BOS1976.xml"}},
-      {"a table that was never recorded", "lahman/People.csv", nullptr, everything, {}},
-  };
+// start-up: every document its recorded bytes fed is refused, the others are served as ever.
+struct StartUpChange {
+  const char* what;
+  std::string file;                          // below the cache folder
+  std::function<bool(std::string&)> change;  // null: the file is as unpacked, but missing from the record
+  std::vector<std::string> refused, served;
+};
+
+void expectStartUpChangesRefused(const std::vector<StartUpChange>& cases) {
   const auto manifest = DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest();
   ASSERT_FALSE(manifest.empty()) << "the data cache has no manifest";
-  for (auto& k : cases) {
+  for (const auto& k : cases) {
     char tmpl[] = "/tmp/zephlin-changed-XXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     const std::string root = tmpl;
@@ -363,6 +306,75 @@ TEST(DamagedData, AFileReadAtStartUpChangedToTheSameSizeIsNeverServed) {
     }
     fs::remove_all(root);
   }
+}
+
+// A changed line of a game log may move a game to another club or day, so every document of the years the log
+// held (as recorded) or now holds is refused.
+TEST(DamagedData, AGameLogReadAtStartUpChangedToTheSameSizeIsNeverServed) {
+  expectStartUpChangesRefused({
+      {"a 1975 score",
+       "gamelog/GL1975.TXT",
+       replacing([](const std::string& t) { return gameLogField(t, "BOS197504080", GameLogField::Score[0]); }, "", "9"),
+       {"/BOS197504080.xml", "/BOS1975.xml", "/MIL1975.xml", "/NYA1975.xml", "/BOS.xml"},
+       {"/ARI.xml", "/BOS1976.xml", "/BAL197604100.xml", "/BOS2004.xml"}},
+      // After the Databank's last season the statistics are totalled from the logs: the club documents of that
+      // league depend on them too.
+      {"a 2022 score",
+       "gamelog/GL2022.TXT",
+       replacing([](const std::string& t) { return gameLogField(t, "BOS202204150", GameLogField::Score[0]); }, "", "9"),
+       {"/BOS202204150.xml", "/BOS2022.xml", "/BOS.xml", "/NYA.xml"},
+       {"/BOS1975.xml", "/BOS2021.xml", "/MON.xml"}},
+      // The visitors of World Series 2004 game 1 made another club: the Cardinals' season would lose the game.
+      // Which line changed is not known, so every year the intact log held is refused.
+      {"a club code in a post-season log",
+       "gamelog/GLWS.TXT",
+       replacing([](const std::string& t) { return gameLogField(t, "BOS200410230", GameLogField::Team[0]) + 1; }, "SLN",
+                 "SLA"),
+       {"/BOS200410230.xml", "/SLN2004.xml", "/SLN.xml", "/BOS2004.xml", "/BOS.xml", "/SLN200410270.xml", "/KC1.xml",
+        "/NYA192704150.xml"},
+       {"/BOS1904.xml", "/NYA1994.xml", "/PRO.xml"}},
+      // Every 2009 World Series game moved to 2008: the changed bytes hold no 2009 game, the record does.
+      {"the dates of a World Series moved to another year",
+       "gamelog/GLWS.TXT",
+       [](std::string& t) {
+         int moved = 0;
+         for (size_t p = t.find("\"2009"); p != std::string::npos; p = t.find("\"2009", p + 1))
+           if (p == 0 || t[p - 1] == '\n') t[p + 4] = '8', ++moved;
+         return moved == 6;
+       },
+       {"/NYA2009.xml", "/PHI2009.xml", "/NYA2008.xml", "/NYA.xml", "/PHI.xml", "/NYA200810280.xml"},
+       {"/NYA1994.xml", "/PRO.xml"}},
+      // Files prepare never recorded are refused as changed ones are.
+      {"a game log that was never recorded",
+       "gamelog/GL1975.TXT",
+       nullptr,
+       {"/BOS197504080.xml", "/BOS1975.xml", "/BOS.xml"},
+       {"/ARI.xml", "/BOS1976.xml"}},
+  });
+}
+
+// The tables feed every document. Each load of the data costs seconds under the sanitizers, so the tables and
+// the logs are two tests that CTest runs side by side.
+TEST(DamagedData, ATableReadAtStartUpChangedToTheSameSizeIsNeverServed) {
+  const std::vector<std::string> everything = {"/BOS.xml", "/BOS2004.xml", "/BOS200410230.xml", "/KC1.xml",
+                                               "/PRO1884.xml"};
+  expectStartUpChangesRefused({
+      // The Red Sox of 2004 won 98.
+      {"a won-lost in the Databank's teams",
+       "lahman/Teams.csv",
+       replacing([](const std::string& t) { return csvField(t, "2004,AL,BOS,", 8); }, "98", "99"),
+       everything,
+       {}},
+      {"a player's name", "lahman/People.csv", replacing(after(",David,Ortiz,", 3), "v", "h"), everything, {}},
+      {"a series' wins",
+       "lahman/SeriesPost.csv",
+       replacing([](const std::string& t) { return csvField(t, "2004,WS,", 6); }, "4", "3"),
+       everything,
+       {}},
+      {"a park's name", "misc/ballparks.csv", replacing(after("Fenway Park", 5), "y", "x"), everything, {}},
+      {"a club's nickname", "misc/teams.csv", replacing(after("Boston,Red Sox", 8), "e", "a"), everything, {}},
+      {"a table that was never recorded", "lahman/People.csv", nullptr, everything, {}},
+  });
 }
 
 // A season's files that cannot be read, or a roster changed to the same size: the season is never read in

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,6 +32,7 @@ using namespace toolstest;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 struct Serve {
   pid_t pid = -1;
@@ -305,13 +307,24 @@ TEST(ServeProcess, TheAnnouncedClientSlotsAreAllGivenAndNoMore) {
   EXPECT_NE(s.log.find("1 clients refused"), std::string::npos) << "the refusal is not reported: " << s.log;
 }
 
-// Every client slot taken, each of four render workers reads a season nobody has asked for yet at the same time:
-// the descriptors kept from the clients are enough for all of them, and every answer is whole.
+int openDescriptorsOf(pid_t pid) {
+  std::error_code error;
+  int n = 0;
+  for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end; !error && it != end;
+       it.increment(error))
+    ++n;
+  return error ? -1 : n;
+}
+
+// Every client slot taken, each render worker reads a season nobody has asked for yet at the same time: the
+// descriptors kept from the clients are enough for all of them, and every answer is whole. A file is held
+// only while it is read, so reads rarely overlap enough to run short: the room is also counted, from outside,
+// against what the workers' reads may hold at once (a season on up to four threads and the game's own file).
 TEST(ServeProcess, EveryClientSlotTakenEverySeasonLoadsAtOnce) {
   ASSERT_NO_FATAL_FAILURE(raiseOwnDescriptorLimit(1024));
   // A game with play-by-play of each season: its first request reads the season's event files.
   std::vector<std::string> games, whole;
-  for (int year : {1961, 1975, 1990, 2004})
+  for (int year : {1927, 1941, 1951, 1961, 1990, 1992, 1994, 1996, 1998, 2000, 2002, 2004, 2006, 2008, 2010, 2012})
     for (const auto& g : data().games()) {
       const std::string path = "/" + g.id(data()) + ".xml";
       if (g.date / 10000 != year) continue;
@@ -321,10 +334,11 @@ TEST(ServeProcess, EveryClientSlotTakenEverySeasonLoadsAtOnce) {
       whole.push_back(std::move(body));
       break;
     }
-  constexpr size_t kWorkers = 4;
+  constexpr size_t kWorkers = 16;
+  constexpr int kOpenFiles = 256, kHeldByARead = 4 + 1;
   ASSERT_EQ(games.size(), kWorkers) << "seasons without play-by-play";
   Serve s;
-  ASSERT_NO_FATAL_FAILURE(start(s, {"--threads", std::to_string(kWorkers), "--timeout", "120"}, 128));
+  ASSERT_NO_FATAL_FAILURE(start(s, {"--threads", std::to_string(kWorkers), "--timeout", "120"}, kOpenFiles));
   const int cap = announcedCap(s);
   ASSERT_GT(cap, static_cast<int>(kWorkers)) << s.log;
   std::vector<std::unique_ptr<RawHttp>> askers, idle;
@@ -334,6 +348,11 @@ TEST(ServeProcess, EveryClientSlotTakenEverySeasonLoadsAtOnce) {
     ASSERT_EQ(c->read(millisOf(waitLimit::seconds(30))).status, 404) << "client " << i + 1 << " of " << cap;
     (i < static_cast<int>(kWorkers) ? askers : idle).push_back(std::move(c));
   }
+  const int open = openDescriptorsOf(s.pid);
+  ASSERT_GT(open, cap) << "the server's descriptors cannot be counted";
+  EXPECT_GE(kOpenFiles - open, static_cast<int>(kWorkers) * kHeldByARead)
+      << "every slot taken, " << open << " of " << kOpenFiles << " descriptors are open: too few are left for "
+      << kWorkers << " workers' season reads";
   for (size_t i = 0; i < kWorkers; ++i) askers[i]->send(RawHttp::get(games[i]));
   for (size_t i = 0; i < kWorkers; ++i) {
     auto r = askers[i]->read(millisOf(waitLimit::seconds(60)));

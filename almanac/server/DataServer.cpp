@@ -502,9 +502,14 @@ void DataServer::Impl::Loop::accept(Clock::time_point now) {
       conns[fd] = std::move(made);
     } catch (const std::exception&) {
       // Out of memory: this client is refused, the others go on. Its request is taken first, so that closing
-      // does not reset the connection under the 503 made without allocating.
+      // does not reset the connection under the 503 made without allocating; no more than a connection may hold
+      // unanswered, so that a client sending without end cannot hold the loop here.
       char sink[4096];
-      while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {}
+      for (size_t taken = 0; taken < kMaxBuffered;) {
+        const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n <= 0) break;
+        taken += static_cast<size_t>(n);
+      }
       (void)::send(fd, kUnavailable, sizeof kUnavailable - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
       ::close(fd);
       --impl->connections;

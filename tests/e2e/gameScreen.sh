@@ -79,27 +79,23 @@ done
 [ "$(e2e_white_share game-e2e-list 690 $((285 + 24 * 5)) 150 60)" -eq 0 ] || e2e_fail "more than five lines in the East"
 e2e_near game-e2e-list 600 470 "$RED" 24 || e2e_fail "the panel is not in Boston's colour"
 
-# 6. The bubbles fall and settle: two shots a second apart show the heap where it was (a creeping heap changes a
+# 6. The bubbles fall and settle: two frames a second apart show the heap where it was (a creeping heap changes a
 # few thousand pixels of the 234000; a falling or rolling one many more). The world steps once a frame, so on a
-# busy machine the heap comes to rest later: the shots go on until it has, within a generous limit.
+# busy machine the heap comes to rest later: the frames are taken until it has, within a generous limit.
+held_still() {
+  sleep 1
+  e2e_grab "$1-later"
+  local changed
+  changed=$(compare -metric AE -fuzz 10% "$E2E_ART/.$1.ppm" "$E2E_ART/.$1-later.ppm" -crop 900x260+50+165 null: 2>&1 ||
+    true)
+  echo "bubbles: $changed pixels changed in a second"
+  [ "${changed%%.*}" -lt 8000 ] 2>/dev/null
+}
 sleep $GAP
 e2e_click $ICON_BUBBLES $ICON_Y 8
-e2e_shot game-e2e-bubbles-a
-SETTLE_LIMIT=$((60 * E2E_SCALE))
-SETTLE_DEADLINE=$(($(date +%s) + SETTLE_LIMIT))
-while :; do
-  sleep 1
-  e2e_shot game-e2e-bubbles-b
-  CHANGED=$(compare -metric AE -fuzz 10% "$E2E_ART/game-e2e-bubbles-a.png" "$E2E_ART/game-e2e-bubbles-b.png" \
-    -crop 900x260+50+165 null: 2>&1 || true)
-  echo "bubbles: $CHANGED pixels changed in a second"
-  if [ "${CHANGED%%.*}" -lt 8000 ] 2>/dev/null; then break; fi
-  e2e_alive
-  [ "$(date +%s)" -lt "$SETTLE_DEADLINE" ] ||
-    e2e_fail "the bubbles have not settled within $SETTLE_LIMIT s: $CHANGED pixels changed in the last second"
-  mv "$E2E_ART/game-e2e-bubbles-b.png" "$E2E_ART/game-e2e-bubbles-a.png"
-done
-[ "$(e2e_white_share game-e2e-bubbles-a 525 330 450 90)" -gt 20 ] || e2e_fail "no heap at the bottom of the East's box"
+e2e_wait_until game-e2e-bubbles $((60 * E2E_SCALE)) "the bubbles settling" held_still
+e2e_keep game-e2e-bubbles-later
+[ "$(e2e_white_share game-e2e-bubbles 525 330 450 90)" -gt 20 ] || e2e_fail "no heap at the bottom of the East's box"
 
 # 7. A bubble picked up and dragged: the middle of the longest white run along y 400 in the East's box lies under
 # the centre of its widest white bubble. The heap still creeps (the bubbles roll without damping), so the shot is

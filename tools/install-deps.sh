@@ -37,8 +37,31 @@ if printf '%s\n' "${missing[@]}" | grep -q '^nginx' && [ ! -e /usr/sbin/policy-r
   printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
   $SUDO chmod +x "$policy"
 fi
+# A fresh machine's automatic updates hold the package manager's lock for its first minutes: wait for them
+# (ZEPHLIN_APT_WAIT seconds at most, 300 by default), saying so, instead of failing at once.
+apt_wait=${ZEPHLIN_APT_WAIT:-300}
+apt_run() {
+  local waited=0 rc log
+  log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX")
+  while :; do
+    $SUDO apt-get -o DPkg::Lock::Timeout=5 "$@" 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    if [ "$rc" -eq 0 ] || ! grep -q 'Could not get lock' "$log"; then
+      rm -f "$log"
+      return "$rc"
+    fi
+    if [ "$waited" -ge "$apt_wait" ]; then
+      echo "install-deps: the package manager is still busy after ${waited} s; wait for the process named above to end (or stop it), then run this again" >&2
+      rm -f "$log"
+      return "$rc"
+    fi
+    echo "install-deps: another process holds the package manager's lock; waiting (${waited} of ${apt_wait} s)"
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
 status=0
-$SUDO apt-get update -qq && $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" || status=$?
+apt_run update -qq && apt_run install -y -qq --no-install-recommends "${missing[@]}" || status=$?
 [ -z "$policy" ] || $SUDO rm -f "$policy"
 if [ $status -ne 0 ]; then
   echo "install-deps: apt-get failed (status $status); install these by hand: ${missing[*]}" >&2

@@ -199,7 +199,7 @@ bool DataCache::digestFile(const std::string& path, uint64_t& size, uint64_t& ch
   return true;
 }
 
-std::map<std::string, DataCache::FileRecord> DataCache::manifest() const {
+std::map<std::string, DataCache::FileRecord> DataCache::manifest(std::string* why) const {
   std::map<std::string, FileRecord> records;
   FILE* f = std::fopen((cacheDir_ + "/" + kManifestName).c_str(), "rb");
   if (!f) return records;

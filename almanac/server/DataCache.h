@@ -27,8 +27,9 @@ class DataCache {
     std::string archive;  // file name of the archive it came from
     std::string feeds;    // what it feeds (InputRecord::feedsOf); empty in a manifest made before feeds were kept
   };
-  // The manifest: every unpacked file by its path below the cache folder ("gamelog/GL2004.TXT").
-  std::map<std::string, FileRecord> manifest() const;
+  // The manifest: every unpacked file by its path below the cache folder ("gamelog/GL2004.TXT"); empty, with
+  // why, when there is none.
+  std::map<std::string, FileRecord> manifest(std::string* why = nullptr) const;
 
   // Size and checksum of a file's bytes; false with a message when it cannot be read.
   static bool digestFile(const std::string& path, uint64_t& size, uint64_t& checksum, std::string* error);

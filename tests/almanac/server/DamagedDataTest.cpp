@@ -39,7 +39,8 @@ void writeAll(const std::string& path, const std::string& text) {
 // A folder of the test's own holding a copy of 2004's unpacked event files, and what prepare recorded of them.
 struct seasonEventsCopy {
   std::string root, events;
-  std::map<std::string, PlayByPlay::Expected> expected;
+  InputRecord::Files lines;
+  std::shared_ptr<const InputRecord> record;
 };
 
 void copy2004Events(const std::string& name, seasonEventsCopy& c) {
@@ -50,17 +51,16 @@ void copy2004Events(const std::string& name, seasonEventsCopy& c) {
   fs::create_directories(c.events);
   fs::copy(cacheDir() + "/events/2004", c.events + "/2004", fs::copy_options::recursive);
   for (const auto& [rel, r] : DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest())
-    if (rel.compare(0, 12, "events/2004/") == 0) c.expected[rel.substr(7)] = {r.size, r.checksum};
-  ASSERT_FALSE(c.expected.empty()) << "the data cache has no manifest";
+    if (rel.compare(0, 12, "events/2004/") == 0) c.lines[rel] = r;
+  ASSERT_FALSE(c.lines.empty()) << "the data cache has no manifest";
+  c.record = std::make_shared<InputRecord>(c.lines);
 }
 
 TEST(DamagedData, AGameWhoseEventFileIsDamagedFailsUntilTheFileIsGood) {
   seasonEventsCopy copy;
   ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-damaged", copy));
   const std::string& events = copy.events;
-  const auto& expected = copy.expected;
-
-  PlayByPlay playByPlay(events, expected);
+  PlayByPlay playByPlay(copy.root, copy.record);
   DocumentStore store(data(), &playByPlay);
   TestServer server(store);
   auto get = [&](const std::string& id) {
@@ -162,8 +162,7 @@ TEST(DamagedData, AnEventFileChangedToTheSameSizeIsNeverServed) {
     seasonEventsCopy copy;
     ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-samesize", copy));
     const std::string& events = copy.events;
-    const auto& expected = copy.expected;
-    PlayByPlay playByPlay(events, expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
 
@@ -288,7 +287,8 @@ void expectStartUpChangesRefused(const std::vector<StartUpChange>& cases) {
 
     BaseballData changed;
     std::string error;
-    ASSERT_TRUE(changed.load(root, false, &error, &record)) << k.what << ": " << error;
+    const InputRecord judge(record);
+    ASSERT_TRUE(changed.load(root, false, &error, &judge)) << k.what << ": " << error;
     ASSERT_EQ(changed.damagedFiles().size(), 1u) << k.what;
     EXPECT_NE(changed.damagedFiles()[0].find(name), std::string::npos) << k.what;
     DocumentStore store(changed, nullptr);
@@ -431,7 +431,7 @@ TEST(DamagedData, ASeasonIsReadWholeOrNotAtAll) {
     const std::string what = k.what;
     seasonEventsCopy copy;
     ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-whole", copy));
-    PlayByPlay playByPlay(copy.events, copy.expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
     const std::string path = copy.events + "/2004/" + k.file;
@@ -471,14 +471,14 @@ TEST(DamagedData, ASeasonIsReadFromTheRecordedFilesAlone) {
   writeAll(copy.events + "/2004/2004AAA.EVE", stray);
 
   {
-    PlayByPlay playByPlay(copy.events, copy.expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
     Answer a = fetch(server.port(), "/" + game + ".xml");
     EXPECT_EQ(a.status, 200);
     EXPECT_TRUE(a.body == reference->body) << "a file that was never unpacked was read into the season";
   }
-  PlayByPlay unrecorded(copy.events);
+  PlayByPlay unrecorded(copy.root, std::make_shared<InputRecord>());
   DocumentStore store(data(), &unrecorded);
   TestServer server(store);
   for (int ask = 0; ask < 2; ++ask) {
@@ -502,7 +502,7 @@ TEST(DamagedData, AFileGoneForAMomentWhileItsSeasonIsReadFailsTheSeason) {
   const std::string file = copy.events + "/2004/2004BAL.EVA", away = file + ".away";
   int refused = 0, whole = 0;
   for (int round = 0; round < 12; ++round) {
-    PlayByPlay playByPlay(copy.events, copy.expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
     std::atomic<bool> done{false};

@@ -49,15 +49,17 @@ TEST(InputRecord, AFaultReachesWhatTheRecordSaysTheFileFed) {
       {"a record made before feeds were kept", "gamelog/GL2004.TXT", "", {2004}, {}, {}, true},
   };
   for (auto& k : cases) {
-    std::map<std::string, DataCache::FileRecord> files;
+    InputRecord::Files files;
     if (k.recordedFeeds) files[k.rel] = {10, 20, "archive.tar.xz", k.recordedFeeds};
-    InputRecord record(files);
-    record.refuse(k.rel, std::string(k.rel) + " changed", k.yearsRead);
-    ASSERT_EQ(record.faults().size(), 1u) << k.what;
-    EXPECT_EQ(!record.everyFault().empty(), k.everything) << k.what;
-    for (int y : k.refused) EXPECT_NE(record.yearFault(y), "") << k.what << ": " << y;
-    for (int y : k.served) EXPECT_EQ(record.yearFault(y), "") << k.what << ": " << y;
-    if (k.everything) EXPECT_NE(record.yearFault(1871), "") << k.what;
+    InputFaults faults;
+    faults.refuse(*InputRecord(files).current(), k.rel, std::string(k.rel) + " changed", k.yearsRead);
+    ASSERT_EQ(faults.faults().size(), 1u) << k.what;
+    EXPECT_EQ(!faults.everyFault().empty(), k.everything) << k.what;
+    for (int y : k.refused) EXPECT_NE(faults.yearFault(y), "") << k.what << ": " << y;
+    for (int y : k.served) EXPECT_EQ(faults.yearFault(y), "") << k.what << ": " << y;
+    if (k.everything) {
+      EXPECT_NE(faults.yearFault(1871), "") << k.what;
+    }
   }
 }
 

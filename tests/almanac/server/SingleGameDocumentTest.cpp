@@ -11,7 +11,7 @@ using namespace toolstest;
 namespace {
 
 PlayByPlay& events() {
-  static PlayByPlay pbp(cacheDir() + "/events", eventRecord());
+  static PlayByPlay pbp(cacheDir(), cacheRecord());
   return pbp;
 }
 

@@ -489,6 +489,62 @@ TEST(DamagedData, ASeasonIsReadFromTheRecordedFilesAlone) {
   fs::remove_all(copy.root);
 }
 
+// A line lost from the record while serving: the games its file or roster holds are refused, never served
+// without their play-by-play or with their players named from elsewhere, and are whole again once the record
+// has the line back, with no restart.
+TEST(DamagedData, AGameWhoseFileTheRecordHasLostIsRefusedUntilTheRecordIsMended) {
+  const struct {
+    const char* what;
+    const char* lost;  // below the season's folder
+    const char* game;
+    const char* named;  // in the log
+  } cases[] = {
+      {"the home club's event file", "2004BOS.EVA", "BOS200404090", "2004BOS.EV"},
+      {"a post-season round's event file", "2004WS.EVE", "BOS200410230", "2004WS"},
+      {"the home club's roster", "BOS2004.ROS", "BOS200404090", "BOS2004.ROS"},
+      {"the visitors' roster", "TOR2004.ROS", "BOS200404090", "TOR2004.ROS"},
+  };
+  const std::string other = "SEA200404060";  // of neither club nor file
+  seasonEventsCopy copy;
+  ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-lost", copy));
+  // The record's file names the line it has lost.
+  const std::string recordFile = copy.root + "/record";
+  writeAll(recordFile, "");
+  auto record = std::make_shared<InputRecord>(
+      [&](std::string*) {
+        InputRecord::Files lines = copy.lines;
+        lines.erase("events/2004/" + readAll(recordFile));
+        return lines;
+      },
+      std::vector<std::string>{recordFile});
+  // One season loader throughout, so that each case finds the season read from the record before it; a store
+  // of each case's own, as a document once made is kept.
+  PlayByPlay playByPlay(copy.root, record);
+  auto expectWhole = [&](int port, const std::string& game, const std::string& what) {
+    std::shared_ptr<const DocumentStore::Document> reference;
+    TestServer::sharedStore().find("/" + game + ".xml", reference);
+    ASSERT_TRUE(reference);
+    ASSERT_NE(reference->body.find("<playbyplay>"), std::string::npos) << game;
+    Answer a = fetch(port, "/" + game + ".xml");
+    EXPECT_EQ(a.status, 200) << what << ": " << game;
+    EXPECT_TRUE(a.body == reference->body) << what << ": " << game << " differs from the intact data's";
+  };
+  for (const auto& k : cases) {
+    DocumentStore store(data(), &playByPlay);
+    TestServer server(store);
+    writeAll(recordFile, k.lost);
+    for (int ask = 0; ask < 2; ++ask) {
+      Answer a = fetch(server.port(), std::string("/") + k.game + ".xml");
+      expectRefused(a, k.what, k.named);
+      EXPECT_NE(a.log.find("almanac prepare"), std::string::npos) << k.what << ": " << a.log;
+    }
+    expectWhole(server.port(), other, k.what);
+    writeAll(recordFile, "");
+    expectWhole(server.port(), k.game, std::string(k.what) + ", then the record mended");
+  }
+  fs::remove_all(copy.root);
+}
+
 // A file taken away and put back while its season is read, as a repair does: each answer is the whole game
 // or a 503, never a season read without it, and once the file stays the game is whole.
 TEST(DamagedData, AFileGoneForAMomentWhileItsSeasonIsReadFailsTheSeason) {

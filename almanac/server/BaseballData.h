@@ -138,6 +138,9 @@ class BaseballData {
   std::string gameFault(int game) const;
   std::string scheduleFault(int teamSeason) const;
   std::string clubFault(int club) const;
+  // Why documents of a year cannot be made, those of games and seasons not found included; empty when they can.
+  std::string yearFault(int year) const { return faults_.yearFault(year); }
+  const std::string& everyFault() const { return faults_.everyFault(); }
 
   const std::vector<Club>& clubs() const { return clubs_; }
   const std::vector<TeamSeason>& teamSeasons() const { return seasons_; }

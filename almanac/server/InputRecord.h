@@ -36,7 +36,7 @@ class InputRecord {
   // A record that never changes (files by path below the cache folder, as DataCache::manifest gives them).
   explicit InputRecord(Files files);
   // The record of a cache folder: read with load when first asked for, and again once any of watched (the
-  // record's file, the stamp, the folder holding them) is found changed (another inode, size or time).
+  // record's file) is found changed (another inode, size or time), or while it is empty.
   using Load = std::function<Files(std::string* why)>;
   InputRecord(Load load, std::vector<std::string> watched);
 

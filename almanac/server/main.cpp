@@ -180,13 +180,12 @@ bool ensurePrepared(const Options& o) {
   return true;
 }
 
-// The cache's record as prepare last wrote it, read again once prepare has replaced the record or the stamp
-// (each is written aside and renamed into the cache folder).
+// The cache's record as prepare last wrote it, read again once prepare has replaced it (written aside, renamed
+// in). One that fails its proof (read before the stamp is written, say) is looked for again at each check.
 std::shared_ptr<InputRecord> cacheRecord(const Options& o) {
   DataCache cache(o.source, o.cache);
-  return std::make_shared<InputRecord>(
-      [cache](std::string* why) { return cache.manifest(why); },
-      std::vector<std::string>{o.cache, o.cache + "/.almanac-manifest", o.cache + "/.almanac-prepared"});
+  return std::make_shared<InputRecord>([cache](std::string* why) { return cache.manifest(why); },
+                                       std::vector<std::string>{o.cache + "/.almanac-manifest"});
 }
 
 // record: the cache's, which every file read is held to.

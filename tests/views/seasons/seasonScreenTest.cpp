@@ -572,14 +572,17 @@ TEST_F(SeasonScreen, APressIsATapOnlyWhileTheFingerSlidesNoFartherThanTheSlopEit
     }
     h->release(c.x0 + c.path.back().first, 325 + c.path.back().second);
     h->frames(1);
-    if (c.then == opens) {
-      EXPECT_EQ(controller->getCurView(), 2) << "a tap on the centred 1980 opens its games";
+    const bool opened = controller->getCurView() == 2;
+    if (opened) {
       EXPECT_EQ(controller->getYear(), 1980);
       controller->goBackToView(1);
       h->frames(2);
+    }
+    if (c.then == opens) {
+      EXPECT_TRUE(opened) << "a tap on the centred 1980 opens its games";
       continue;
     }
-    EXPECT_EQ(controller->getCurView(), 1) << "a drag opened the games of " << controller->getYear();
+    EXPECT_FALSE(opened) << "a drag opened the games";
     settle();
     const int expected = c.then == centresRight   ? centred + 1
                          : c.then == stepsForward ? centred + 1
@@ -624,13 +627,17 @@ TEST_F(SeasonScreen, OnlyThePressedCardLightsAndItsLightGoesOutWhenTheFingerDrag
     // Everything outside the pressed card's footprint is drawn as before the press.
     const seasonCard& k = all[p.card];
     const float halfW = k.scale * k.width / 2 + 2, halfH = k.scale * k.height / 2 + 2;
+    int changed = 0;
+    std::string first;
     for (int y = 130; y + 16 <= 520; y += 16)
       for (int x = 0; x + 16 <= 1024; x += 16) {
         if (x + 16 > k.x - halfW && x < k.x + halfW && y + 16 > k.y - halfH && y < k.y + halfH) continue;
-        EXPECT_TRUE(lit.mean(x, y, 16, 16).near(before.mean(x, y, 16, 16), 6))
-            << "lit at " << x << "," << y << ": " << lit.mean(x, y, 16, 16).str() << " was "
-            << before.mean(x, y, 16, 16).str();
+        if (lit.mean(x, y, 16, 16).near(before.mean(x, y, 16, 16), 6)) continue;
+        if (changed++ == 0)
+          first = std::to_string(x) + "," + std::to_string(y) + ": " + lit.mean(x, y, 16, 16).str() + " was " +
+                  before.mean(x, y, 16, 16).str();
       }
+    EXPECT_EQ(changed, 0) << "blocks drawn otherwise outside the pressed card, the first at " << first;
     // Past the slop the press is a drag, under a step: the light goes out and nothing moves.
     h->move(p.x + selectASeasonViewCards::kTapSlop + 5, 325);
     ASSERT_TRUE(h->framesUntil([&] { return !cards().isPressed(); }, 20));

@@ -60,9 +60,12 @@ TEST_F(discLines, AWordCutAtTheRimLosesNoLetterAndEveryLineStaysWithinItsChord) 
         joined += lines[i];
         spaced += (i ? " " : "") + lines[i];
       }
-      ASSERT_EQ(withoutSpaces(joined), withoutSpaces(text)) << lines.size() << " lines";
       // Whole words on every line give the text back with one space between lines.
       if (spaced != text) ++cuts;
+      if (withoutSpaces(joined) != withoutSpaces(text)) {
+        ADD_FAILURE() << "the lines read \"" << joined << "\"";
+        break;
+      }
     }
     EXPECT_GT(cuts, 0) << "no disc cut a word";
   }

@@ -593,8 +593,14 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::vector<Listing>& l
       }
       auto it = std::find_if(running.begin(), running.end(), [&](auto& r) { return r.pid == pid; });
       if (it == running.end()) continue;
-      if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && failure.empty())
-        failure = "tar could not unpack " + order[it->index].path + ": " + tarSaid(errOf(it->index), status);
+      if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && failure.empty()) {
+        std::string said = tarSaid(errOf(it->index), status);
+        failure =
+            "tar could not unpack " + order[it->index].path + ": " + said +
+            (said.find("memory") != std::string::npos
+                 ? " (give it more memory: a higher ulimit -v, or fewer programs beside it; then run prepare again)"
+                 : " (check the archive, or fetch it again; then run prepare again)");
+      }
       running.erase(it);
       ++done;
       if (done % 20 == 0 || done == order.size()) {
@@ -740,7 +746,11 @@ bool DataCache::prepareLocked(std::string* error) {
     int fd;
     std::string staging;
     ~Unlock() {
-      removeTree(staging);
+      try {
+        removeTree(staging);
+      } catch (const std::bad_alloc&) {
+        // Left for the next run to remove.
+      }
       ::close(fd);
     }
   } unlock{lockFd, staging};

@@ -5,12 +5,34 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <atomic>
 #include <csignal>
+#include <new>
+#include <vector>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Running out of memory, planted: once gFailFrom allocations have been made, every one more fails.
+std::atomic<long> gAllocations{0};
+long gFailFrom = -1;
+
+// The replacements pair malloc with free throughout, which the compiler cannot see through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+  if (gAllocations.fetch_add(1, std::memory_order_relaxed) >= gFailFrom && gFailFrom >= 0) throw std::bad_alloc();
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -552,7 +574,8 @@ TEST(DataCache, APrepareCutShortIsFinishedByTheNext) {
     EXPECT_EQ(differences(cache.manifest(), intact), "") << what;
     EXPECT_TRUE(cache.isPrepared()) << what;
   };
-  auto child = [&](long limitBytes) {
+  // limitBytes: the address space it may use; failFrom: the allocation from which on every one fails.
+  auto child = [&](long limitBytes, long failFrom) {
     pid_t pid = ::fork();
     if (pid == 0) {
       if (::freopen("/dev/null", "w", stdout) == nullptr) _exit(3);
@@ -560,8 +583,10 @@ TEST(DataCache, APrepareCutShortIsFinishedByTheNext) {
         struct rlimit rl = {static_cast<rlim_t>(limitBytes), static_cast<rlim_t>(limitBytes)};
         ::setrlimit(RLIMIT_AS, &rl);
       }
-      std::string error;
       DataCache cache(source, cacheDir);
+      std::string error;
+      gAllocations = 0;
+      gFailFrom = failFrom;
       bool ok = cache.prepare(&error);
       _exit(ok ? 0 : 1);
     }
@@ -569,20 +594,33 @@ TEST(DataCache, APrepareCutShortIsFinishedByTheNext) {
   };
   for (int delayMs : {0, 1, 2, 5, 10, 20, 40, 80, 160}) {
     damage();
-    pid_t pid = child(0);
+    pid_t pid = child(0, -1);
     ::usleep(static_cast<useconds_t>(delayMs) * 1000);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     finished("killed after " + std::to_string(delayMs) + " ms");
   }
-  long pageKb = ::sysconf(_SC_PAGESIZE) / 1024, sizeKb = 0;
+  // Short of memory from every part of a prepare on: the whole of it is counted once, then cut at points across it.
+  damage();
+  gAllocations = 0;
+  finished("counting");
+  const long all = gAllocations;
+  std::vector<std::pair<std::string, std::pair<long, long>>> cuts;
+  long sizeKb = 0;
   std::ifstream("/proc/self/statm") >> sizeKb;
-  sizeKb *= pageKb;
-  for (long extraMb : {-8L, 0L, 1L, 2L, 4L, 8L, 16L, 32L, 64L}) {
-    std::string what = "address space of " + std::to_string(extraMb) + " MB beside the test's";
+  sizeKb *= ::sysconf(_SC_PAGESIZE) / 1024;
+  for (long extraMb : {-8L, 0L, 1L})
+    cuts.push_back({"an address space of " + std::to_string(extraMb) + " MB beside the test's",
+                    {(sizeKb + extraMb * 1024) * 1024, -1}});
+  for (long k = 0; k <= 24; ++k) {
+    long from = all * k / 24;
+    cuts.push_back(
+        {"every allocation failing from the " + std::to_string(from) + "th of " + std::to_string(all), {0, from}});
+  }
+  for (auto& [what, cut] : cuts) {
     damage();
     int status = 0;
-    ::waitpid(child((sizeKb + extraMb * 1024) * 1024), &status, 0);
+    ::waitpid(child(cut.first, cut.second), &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << what << ": ended by signal " << WTERMSIG(status);
     finished(what);
   }

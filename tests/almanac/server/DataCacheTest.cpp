@@ -514,7 +514,8 @@ std::string asOrdinaryUser(const std::string& owned, std::string (*fn)(const std
 }
 
 // A file prepare cannot put in place (its folder read-only) is named with what to do; the record is still
-// written and proven, with that file's line as unpacked, the other files stay, and no stamp says it is whole.
+// written and proven, with that file's line as unpacked, the files already in place stay, and no stamp says
+// the cache is whole.
 TEST(DataCache, APathItCannotWriteIsNamedAndTheRecordStillHoldsIt) {
   std::string dir = tempDir();
   std::string source = makeSource(dir), cacheDir = dir + "/cache";
@@ -524,6 +525,8 @@ TEST(DataCache, APathItCannotWriteIsNamedAndTheRecordStillHoldsIt) {
   ASSERT_TRUE(prepareSaying(cache, out, error)) << error;
   const auto intact = cache.manifest();
   const std::string roster = readFile(cacheDir + "/events/2004/BOS2004.ROS");
+  // No record to fall back on: everything is unpacked again, the files in the read-only folder included.
+  writeFile(cacheDir + kRecord, "");
   std::remove((cacheDir + "/" + kEvents).c_str());
   ::chmod((cacheDir + "/events/2004").c_str(), 0555);
   int status = 0;
@@ -540,6 +543,7 @@ TEST(DataCache, APathItCannotWriteIsNamedAndTheRecordStillHoldsIt) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not run as an ordinary user";
   EXPECT_NE(error.find(cacheDir + "/" + kEvents + ": Permission denied"), std::string::npos) << error;
   EXPECT_NE(error.find("writable"), std::string::npos) << "the message says what to do: " << error;
+  EXPECT_EQ(error.find("BOS2004.ROS"), std::string::npos) << "a file already in place is written again: " << error;
   std::string why;
   EXPECT_EQ(differences(cache.manifest(&why), intact), "") << why;
   EXPECT_EQ(readFile(cacheDir + "/events/2004/BOS2004.ROS"), roster);

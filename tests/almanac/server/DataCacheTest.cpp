@@ -432,8 +432,9 @@ TEST(DataCache, ARecordThatFailsItsProofIsNoRecord) {
   }
 }
 
-// A folder (empty or not), a pipe, a link, or a file where a folder belongs, in a file's place: prepare puts the
-// file back, whether it unpacks the one archive (the stamp agrees) or every one (no stamp).
+// A folder (empty or not), a pipe, a link, or a file where a folder belongs, in a file's place (the record's and
+// the stamp's too, which are never waited on): prepare puts the file back, whether it unpacks the one archive
+// (the stamp agrees) or every one (no stamp).
 TEST(DataCache, WhateverStandsInAFilesPlaceIsReplaced) {
   std::string dir = tempDir();
   std::string source = makeSource(dir), cacheDir = dir + "/cache";
@@ -460,6 +461,13 @@ TEST(DataCache, WhateverStandsInAFilesPlaceIsReplaced) {
        }},
       {"a link to nothing", "events/2004/BOS2004.ROS",
        [](const std::string& p) { EXPECT_EQ(::symlink("/nonexistent", p.c_str()), 0); }},
+      {"a FIFO as the record", ".almanac-manifest", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
+      {"a folder as the record", ".almanac-manifest",
+       [](const std::string& p) {
+         ::mkdir(p.c_str(), 0755);
+         writeFile(p + "/inside", "x");
+       }},
+      {"a FIFO as the stamp", ".almanac-prepared", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }},
       {"a file in its folder's place", kEvents,
        [](const std::string& p) {
          std::string folder = p.substr(0, p.rfind('/'));

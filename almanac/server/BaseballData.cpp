@@ -149,13 +149,16 @@ bool BaseballData::divisionsIn(int year) const {
   return false;
 }
 
-bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* error,
-                        const std::map<std::string, DataCache::FileRecord>* unpacked) {
+bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* error, const InputRecord* record) {
   Timer timer;
   *this = BaseballData();
   cacheDir_ = cacheDir;
-  checked_ = unpacked && !unpacked->empty();
-  if (checked_) record_ = InputRecord(*unpacked);
+  // Every file read now is held to the record of this moment; the data keeps none of it once read.
+  if (record) record_ = record->current();
+  struct Forget {
+    std::shared_ptr<const InputRecord::Snapshot>& record;
+    ~Forget() { record.reset(); }
+  } forget{record_};
   if (!table_.loadBuiltIn(error)) return false;
 
   const std::string lahman = cacheDir + "/lahman";
@@ -169,7 +172,8 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
   // Regular seasons: every GLyyyy.TXT there is, in year order.
   for (int year = 1871; year <= 2100; ++year) {
     std::string path = gamelog + "/GL" + std::to_string(year) + ".TXT";
-    if (!fileExists(path)) {
+    // With a record, a log that cannot be read refuses its year's documents, and the others are served.
+    if (!fileExists(path) && !(record_ && (year <= 2024 || record_->find(below(path))))) {
       if (year <= 2024) {
         if (error) *error = "missing game log " + path + ": run 'almanac prepare' again";
         return false;
@@ -188,7 +192,7 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
       {"GLDV.TXT", DivisionSeries}, {"GLLC.TXT", LeagueSeries}, {"GLWS.TXT", WorldSeries}, {"GLWC.TXT", WildCard}};
   for (auto& p : post) {
     std::string path = gamelog + "/" + p.first;
-    if (!fileExists(path)) {
+    if (!fileExists(path) && !record_) {
       if (error) *error = "missing post-season game log " + path + ": run 'almanac prepare' again";
       return false;
     }
@@ -214,11 +218,11 @@ bool BaseballData::load(const std::string& cacheDir, bool verbose, std::string* 
 
 bool BaseballData::loadParks(const std::string& dir, std::string* error) {
   CsvTable csv;
-  if (!csv.open(dir + "/ballparks.csv", {"PARKID", "NAME", "CITY"}, error)) return false;
-  checkTable(dir + "/ballparks.csv", csv);
+  bool rows;
+  if (!openTable(csv, dir + "/ballparks.csv", {"PARKID", "NAME", "CITY"}, error, rows)) return false;
   const int id = csv.column("PARKID"), name = csv.column("NAME"), city = csv.column("CITY");
   std::vector<std::string_view> f;
-  while (csv.next(f)) {
+  while (rows && csv.next(f)) {
     if (!csv.complete(f) || f[id].empty()) continue;
     parkIndex_.emplace(std::string(f[id]), static_cast<int>(parks_.size()));
     parks_.push_back({trimmed(f[name]), trimmed(f[city])});
@@ -233,11 +237,11 @@ bool BaseballData::loadParks(const std::string& dir, std::string* error) {
 
 bool BaseballData::loadRetroTeams(const std::string& dir, std::string* error) {
   CsvTable csv;
-  if (!csv.open(dir + "/teams.csv", {"TEAM", "CITY", "NICKNAME"}, error)) return false;
-  checkTable(dir + "/teams.csv", csv);
+  bool rows;
+  if (!openTable(csv, dir + "/teams.csv", {"TEAM", "CITY", "NICKNAME"}, error, rows)) return false;
   const int team = csv.column("TEAM"), cityAt = csv.column("CITY"), nickname = csv.column("NICKNAME");
   std::vector<std::string_view> f;
-  while (csv.next(f)) {
+  while (rows && csv.next(f)) {
     if (!csv.complete(f)) continue;
     // "St.Louis" is written "St. Louis" everywhere else.
     std::string city = trimmed(f[cityAt]);
@@ -250,11 +254,11 @@ bool BaseballData::loadRetroTeams(const std::string& dir, std::string* error) {
 
 bool BaseballData::loadPlayers(const std::string& dir, std::string* error) {
   CsvTable csv;
-  if (!csv.open(dir + "/People.csv", {"nameFirst", "nameLast", "retroID"}, error)) return false;
-  checkTable(dir + "/People.csv", csv);
+  bool rows;
+  if (!openTable(csv, dir + "/People.csv", {"nameFirst", "nameLast", "retroID"}, error, rows)) return false;
   const int first = csv.column("nameFirst"), last = csv.column("nameLast"), retro = csv.column("retroID");
   std::vector<std::string_view> f;
-  while (csv.next(f)) {
+  while (rows && csv.next(f)) {
     if (!csv.complete(f) || f[retro].empty()) continue;
     std::string id(f[retro]);
     if (playerIndex_.count(id)) continue;
@@ -305,16 +309,30 @@ int BaseballData::teamSeasonFor(const std::string& retro, int year, const std::s
 
 bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std::string* error) {
   std::string text;
-  if (!CsvReader::readFile(path, text, error)) return false;
-  // The bytes read are the bytes checked: a file changed after prepare, even to the same size, is found here.
-  const std::string fault = unpackedFault(path, text);
   std::set<int> yearsRead;
   if (kind == Regular) yearsRead.insert(year);
+  if (record_ && !fileExists(path)) {
+    refuse(path, path + " is missing or not a regular file", yearsRead);
+    return true;
+  }
+  std::string unread;
+  if (!CsvReader::readFile(path, text, &unread)) {
+    if (!record_) {
+      if (error) *error = unread;
+      return false;
+    }
+    refuse(path, unread, yearsRead);
+    return true;
+  }
+  // The bytes read are the bytes checked: a file changed after prepare, even to the same size, is found here.
+  const std::string fault = unpackedFault(path, text);
   CsvReader reader(text);
   std::vector<std::string_view> f;
   f.reserve(170);
   using F = GameLogField;
   while (reader.next(f)) {
+    // A changed file that cannot be read on is refused, as far as it was read and as recorded.
+    if (f.size() < static_cast<size_t>(F::MinFields) && !fault.empty()) break;
     if (f.size() < static_cast<size_t>(F::MinFields)) {
       if (error)
         *error = path + " line " + std::to_string(reader.line()) + ": " + std::to_string(f.size()) +
@@ -323,7 +341,9 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
       return false;
     }
     long date;
-    if (!toInt(f[F::Date], date) || date < 18710101 || date > 21001231) {
+    const bool dated = toInt(f[F::Date], date) && date >= 18710101 && date <= 21001231;
+    if (!dated && !fault.empty()) break;
+    if (!dated) {
       if (error)
         *error = path + " line " + std::to_string(reader.line()) + ": bad date; run 'almanac prepare' again" +
                  (fault.empty() ? "" : " (" + fault + ")");
@@ -417,7 +437,33 @@ bool BaseballData::loadGameLog(const std::string& path, Kind kind, int year, std
     if (kind == Regular) yearGames_[gameYear].push_back(index);
   }
   // The years the record gives the log, and any its changed bytes put a game into.
-  if (!fault.empty()) record_.refuse(below(path), fault, yearsRead);
+  if (!fault.empty()) refuse(path, fault, yearsRead);
+  return true;
+}
+
+void BaseballData::refuse(const std::string& path, const std::string& fault, const std::set<int>& yearsRead) {
+  faults_.refuse(*record_, below(path), fault, yearsRead);
+}
+
+bool BaseballData::openTable(CsvTable& csv, const std::string& path, std::initializer_list<const char*> columns,
+                             std::string* error, bool& rows) {
+  rows = false;
+  if (record_ && !fileExists(path)) {
+    refuse(path, path + " is missing or not a regular file", {});
+    return true;
+  }
+  std::string why;
+  if (!csv.open(path, columns, &why)) {
+    if (!record_) {
+      if (error) *error = why;
+      return false;
+    }
+    const std::string fault = unpackedFault(path, csv.text());
+    refuse(path, fault.empty() ? why : fault, {});
+    return true;
+  }
+  checkTable(path, csv);
+  rows = true;
   return true;
 }
 
@@ -427,32 +473,32 @@ std::string BaseballData::below(const std::string& path) const {
 }
 
 std::string BaseballData::unpackedFault(const std::string& path, std::string_view bytes) const {
-  if (!checked_) return {};
-  std::string fault = record_.check(below(path), bytes);
+  if (!record_) return {};
+  std::string fault = record_->check(below(path), bytes);
   return fault.empty() ? fault : cacheDir_ + "/" + fault;
 }
 
 void BaseballData::checkTable(const std::string& path, const CsvTable& csv) {
   std::string fault = unpackedFault(path, csv.text());
-  if (!fault.empty()) record_.refuse(below(path), fault, {});
+  if (!fault.empty()) refuse(path, fault, {});
 }
 
 std::string BaseballData::gameFault(int game) const {
   // Every year a changed log holds a game of is refused, this game's among them.
-  return record_.yearFault(games_[game].date / 10000);
+  return faults_.yearFault(games_[game].date / 10000);
 }
 
 std::string BaseballData::scheduleFault(int teamSeason) const {
   // A season's document holds its year's records and ranks and the post-season games it played, all of
   // one year.
-  return record_.yearFault(seasons_[teamSeason].year);
+  return faults_.yearFault(seasons_[teamSeason].year);
 }
 
 std::string BaseballData::clubFault(int club) const {
-  if (!record_.everyFault().empty()) return record_.everyFault();
+  if (!faults_.everyFault().empty()) return faults_.everyFault();
   // Each season's statistics and series, compared with its league's that year.
   for (int s : clubs_[club].seasons) {
-    std::string fault = record_.yearFault(seasons_[s].year);
+    std::string fault = faults_.yearFault(seasons_[s].year);
     if (!fault.empty()) return fault;
   }
   return {};
@@ -460,13 +506,13 @@ std::string BaseballData::clubFault(int club) const {
 
 bool BaseballData::loadDatabankTeams(const std::string& dir, std::string* error) {
   CsvTable csv;
-  if (!csv.open(dir + "/Teams.csv",
-                {"yearID", "lgID", "teamID", "divID", "W",   "L",   "R",  "AB", "H",  "2B",   "3B",
-                 "HR",     "BB",   "SO",     "SB",    "CS",  "HBP", "SF", "RA", "ER", "ERA",  "CG",
-                 "SHO",    "SV",   "IPouts", "HA",    "HRA", "BBA", "E",  "DP", "FP", "name", "teamIDretro"},
-                error))
+  bool rows;
+  if (!openTable(csv, dir + "/Teams.csv",
+                 {"yearID", "lgID", "teamID", "divID", "W",   "L",   "R",  "AB", "H",  "2B",   "3B",
+                  "HR",     "BB",   "SO",     "SB",    "CS",  "HBP", "SF", "RA", "ER", "ERA",  "CG",
+                  "SHO",    "SV",   "IPouts", "HA",    "HRA", "BBA", "E",  "DP", "FP", "name", "teamIDretro"},
+                 error, rows))
     return false;
-  checkTable(dir + "/Teams.csv", csv);
   auto col = [&](const char* name) { return csv.column(name); };
   std::vector<std::string_view> f;
   const std::pair<int, const char*> columns[] = {
@@ -475,7 +521,7 @@ bool BaseballData::loadDatabankTeams(const std::string& dir, std::string* error)
       {RA, "RA"}, {ER, "ER"},   {ERA, "ERA"}, {CG, "CG"}, {SHO, "SHO"}, {SV, "SV"},   {IPouts, "IPouts"},
       {HA, "HA"}, {HRA, "HRA"}, {BBA, "BBA"}, {E, "E"},   {DP, "DP"},   {FP, "FP"}};
   std::map<std::pair<std::string, int>, std::string> names;
-  while (csv.next(f)) {
+  while (rows && csv.next(f)) {
     if (!csv.complete(f)) continue;
     int year = static_cast<int>(intOr(f[col("yearID")], 0));
     std::string retro(f[col("teamIDretro")]);
@@ -621,11 +667,11 @@ void BaseballData::finishStats() {
 
 bool BaseballData::loadSeriesPost(const std::string& dir, std::string* error) {
   CsvTable csv;
-  if (!csv.open(dir + "/SeriesPost.csv", {"yearID", "round", "teamIDwinner"}, error)) return false;
-  checkTable(dir + "/SeriesPost.csv", csv);
+  bool rows;
+  if (!openTable(csv, dir + "/SeriesPost.csv", {"yearID", "round", "teamIDwinner"}, error, rows)) return false;
   const int yearAt = csv.column("yearID"), roundAt = csv.column("round"), winner = csv.column("teamIDwinner");
   std::vector<std::string_view> f;
-  while (csv.next(f)) {
+  while (rows && csv.next(f)) {
     if (!csv.complete(f)) continue;
     int year = static_cast<int>(intOr(f[yearAt], 0));
     if (!year) continue;

@@ -10,7 +10,9 @@ class CsvTable;
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -121,15 +123,14 @@ class BaseballData {
   };
 
   // Reads the unpacked data of cacheDir (lahman/, misc/, gamelog/). Progress goes to standard output when
-  // verbose. False with a message saying which file is bad and what to do. unpacked: the files as prepare
-  // recorded them (DataCache::manifest); a file whose bytes differ, or that was never recorded, is still
-  // read, but every document its recorded bytes fed is refused (the faults below) until the data is read
-  // again from a repaired cache.
-  bool load(const std::string& cacheDir, bool verbose, std::string* error,
-            const std::map<std::string, DataCache::FileRecord>* unpacked = nullptr);
+  // verbose. False with a message saying which file is bad and what to do. record: what prepare recorded
+  // (DataCache::manifest), which every file is held to as it is read now; a file whose bytes differ, that was
+  // never recorded, or that cannot be read is left out or read anyway, but every document its recorded bytes
+  // fed is refused (the faults below) until the data is read again from a repaired cache.
+  bool load(const std::string& cacheDir, bool verbose, std::string* error, const InputRecord* record = nullptr);
 
   // What is wrong with the files read (game logs and tables); empty when they are as unpacked.
-  const std::vector<std::string>& damagedFiles() const { return record_.faults(); }
+  const std::vector<std::string>& damagedFiles() const { return faults_.faults(); }
   // Why a document cannot be made from the data read; empty when it can. A changed game log refuses every
   // document of the years its intact bytes held games of, as prepare recorded them, and of any year its
   // changed bytes put a game into (a changed line may have moved a game to another club or date), and the
@@ -137,6 +138,9 @@ class BaseballData {
   std::string gameFault(int game) const;
   std::string scheduleFault(int teamSeason) const;
   std::string clubFault(int club) const;
+  // Why documents of a year cannot be made, those of games and seasons not found included; empty when they can.
+  std::string yearFault(int year) const { return faults_.yearFault(year); }
+  const std::string& everyFault() const { return faults_.everyFault(); }
 
   const std::vector<Club>& clubs() const { return clubs_; }
   const std::vector<TeamSeason>& teamSeasons() const { return seasons_; }
@@ -172,8 +176,14 @@ class BaseballData {
   bool loadRetroTeams(const std::string& dir, std::string* error);
   bool loadPlayers(const std::string& dir, std::string* error);
   bool loadGameLog(const std::string& path, Kind kind, int year, std::string* error);
-  // What is wrong with bytes read from a file below the cache folder, as against the manifest.
+  // What is wrong with bytes read from a file below the cache folder, as against the record.
   std::string unpackedFault(const std::string& path, std::string_view bytes) const;
+  // A file read at start-up that failed its check or could not be read: what it fed is refused.
+  void refuse(const std::string& path, const std::string& fault, const std::set<int>& yearsRead);
+  // Opens a table; false to fail the load. Without a record a table that cannot be read fails it; with one, its
+  // fault refuses every document and rows is left false.
+  bool openTable(CsvTable& csv, const std::string& path, std::initializer_list<const char*> columns, std::string* error,
+                 bool& rows);
   // A path read, as the manifest names it.
   std::string below(const std::string& path) const;
   void checkTable(const std::string& path, const CsvTable& csv);
@@ -214,6 +224,6 @@ class BaseballData {
   int lastDatabankYear_ = 0;
   LoadStats loadStats_;
   std::string cacheDir_;
-  InputRecord record_;  // what prepare recorded, and the faults found against it
-  bool checked_ = false;
+  std::shared_ptr<const InputRecord::Snapshot> record_;  // while the data is read: the record of that moment
+  InputFaults faults_;
 };

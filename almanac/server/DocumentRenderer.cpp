@@ -176,6 +176,21 @@ std::string DocumentRenderer::schedule(int teamSeason) const {
   return out;
 }
 
+PlayByPlay::Filed DocumentRenderer::filed(int game) const {
+  const auto& g = data_.games()[game];
+  const BaseballData::TeamSeason& home = data_.teamSeasons()[g.team[1]];
+  // Retrosheet files a regular-season game with its home club's games, a post-season one with its round's.
+  std::string name = std::to_string(g.date / 10000);
+  switch (g.kind) {
+    case BaseballData::Regular: return {name + home.retro + ".EV", false};
+    case BaseballData::WorldSeries: return {name + "WS", true};
+    case BaseballData::LeagueSeries: return {name + home.league + "CS", true};
+    case BaseballData::DivisionSeries: return {name + home.league + "D", true};
+    case BaseballData::WildCard: return {name + home.league + "W", true};
+  }
+  return {};
+}
+
 std::string DocumentRenderer::game(int gameIndex) const {
   const auto& g = data_.games()[gameIndex];
   std::string id = g.id(data_);
@@ -207,7 +222,7 @@ std::string DocumentRenderer::game(int gameIndex) const {
   out += "  </game>\n";
 
   std::string playByPlay, finalStats;
-  bool events = playByPlay_ && playByPlay_->render(id, year, playByPlay, finalStats);
+  bool events = playByPlay_ && playByPlay_->render(id, year, filed(gameIndex), playByPlay, finalStats);
   if (events && !finalStats.empty()) {
     out += finalStats;
     if (finalStats.back() != '\n') out += '\n';

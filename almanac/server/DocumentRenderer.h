@@ -2,10 +2,9 @@
 #pragma once
 
 #include "BaseballData.h"
+#include "PlayByPlay.h"
 
 #include <string>
-
-class PlayByPlay;
 
 class DocumentRenderer {
  public:
@@ -20,6 +19,9 @@ class DocumentRenderer {
   std::string game(int game) const;
   // "xml/standings/<year>.xml".
   std::string standings(int year) const;
+
+  // Where a game's play-by-play is filed in its season's event files.
+  PlayByPlay::Filed filed(int game) const;
 
   static const char* monthName(int month);
   static const char* dayName(int dayOfWeek);

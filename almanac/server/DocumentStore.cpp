@@ -34,20 +34,23 @@ std::string DocumentStore::etagOf(std::string_view body) {
 
 DocumentStore::Kind DocumentStore::classify(std::string_view key, int& index) const {
   index = -1;
+  // Not found in data read without a file it needed: the key may name a document of what is missing.
+  auto unfound = [&](int year) { return !data_.yearFault(year).empty() ? Kind::Refused : Kind::None; };
   if (key.size() == 3) {
     index = data_.clubIndex(std::string(key));
-    return index >= 0 ? Kind::Club : Kind::None;
+    return index >= 0 ? Kind::Club : data_.everyFault().empty() ? Kind::None : Kind::Refused;
   }
   if (key.size() == 7 && std::all_of(key.begin() + 3, key.end(), isDigit)) {
-    int club = data_.clubIndex(std::string(key.substr(0, 3)));
-    if (club < 0) return Kind::None;
     int year = std::stoi(std::string(key.substr(3)));
-    index = data_.teamSeason(club, year);
-    return index >= 0 ? Kind::Schedule : Kind::None;
+    int club = data_.clubIndex(std::string(key.substr(0, 3)));
+    index = club < 0 ? -1 : data_.teamSeason(club, year);
+    return index >= 0 ? Kind::Schedule : unfound(year);
   }
   if (key.size() == 12) {
     index = data_.gameIndex(std::string(key));
-    return index >= 0 ? Kind::Game : Kind::None;
+    if (index >= 0) return Kind::Game;
+    return std::all_of(key.begin() + 3, key.begin() + 11, isDigit) ? unfound(std::stoi(std::string(key.substr(3, 4))))
+                                                                   : Kind::None;
   }
   return Kind::None;
 }
@@ -58,7 +61,8 @@ std::shared_ptr<const DocumentStore::Document> DocumentStore::render(Kind kind, 
     case Kind::Club: doc->body = renderer_.teamSeasons(index); break;
     case Kind::Schedule: doc->body = renderer_.schedule(index); break;
     case Kind::Game: doc->body = renderer_.game(index); break;
-    case Kind::None: return nullptr;
+    case Kind::None:
+    case Kind::Refused: return nullptr;
   }
   doc->etag = etagOf(doc->body);
   return doc;
@@ -109,7 +113,9 @@ DocumentStore::Status DocumentStore::find(std::string_view path, std::shared_ptr
   // from its bytes, so only reading the repaired data again mends it.
   std::string logFault = kind == Kind::Game       ? data_.gameFault(index)
                          : kind == Kind::Schedule ? data_.scheduleFault(index)
-                                                  : data_.clubFault(index);
+                         : kind == Kind::Club     ? data_.clubFault(index)
+                         : key.size() == 3        ? data_.everyFault()
+                                                  : data_.yearFault(std::stoi(std::string(key.substr(3, 4))));
   if (!logFault.empty()) {
     std::fprintf(stderr, "almanac: %s not served: %s (run `almanac prepare`, then start serve again)\n",
                  std::string(path).c_str(), logFault.c_str());

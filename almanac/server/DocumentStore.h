@@ -32,8 +32,9 @@ class DocumentStore {
   // Like find, but never renders: NeedsRendering when the document is valid and not kept yet.
   Status findKept(std::string_view path, std::shared_ptr<const Document>& doc) const;
 
-  // What a key names, without rendering: used to tell 404 from 400.
-  enum class Kind { None, Club, Schedule, Game };
+  // What a key names, without rendering: used to tell 404 from 400. Refused: a key found nowhere, but of a year
+  // (or a club) whose data could not be read whole, which it may well name: refused until that data is read.
+  enum class Kind { None, Club, Schedule, Game, Refused };
   Kind classify(std::string_view key, int& index) const;
 
   static std::string etagOf(std::string_view body);

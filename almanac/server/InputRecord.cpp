@@ -2,7 +2,10 @@
 
 #include "EventArchive.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,14 +33,59 @@ std::string yearsText(const std::set<int>& years) {
 
 }  // namespace
 
-InputRecord::InputRecord(std::map<std::string, DataCache::FileRecord> files) : files_(std::move(files)) {}
+InputRecord::InputRecord() : snapshot_(std::make_shared<Snapshot>()) {}
 
-const DataCache::FileRecord* InputRecord::find(const std::string& rel) const {
-  auto it = files_.find(rel);
-  return it == files_.end() ? nullptr : &it->second;
+InputRecord::InputRecord(Files files) {
+  auto s = std::make_shared<Snapshot>();
+  s->files = std::move(files);
+  snapshot_ = std::move(s);
 }
 
-std::string InputRecord::check(const std::string& rel, std::string_view bytes) const {
+InputRecord::InputRecord(Load load, std::vector<std::string> watched)
+    : load_(std::move(load)), watched_(std::move(watched)) {}
+
+std::string InputRecord::watchedState() const {
+  std::string state;
+  for (const std::string& path : watched_) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      state += "- " + std::to_string(errno) + "\n";
+      continue;
+    }
+    // The change time too: a file rewritten in place within the same second, or given back its old time.
+    char line[160];
+    std::snprintf(line, sizeof line, "%llu %llu %lld %lld.%09ld %lld.%09ld\n",
+                  static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    state += line;
+  }
+  return state;
+}
+
+std::shared_ptr<const InputRecord::Snapshot> InputRecord::current() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!load_) return snapshot_;
+  // Looked at before the record is read, so a change made while it is read is seen next time.
+  std::string state = watchedState();
+  if (snapshot_ && state == seen_) return snapshot_;
+  auto s = std::make_shared<Snapshot>();
+  s->files = load_(&s->why);
+  s->generation = snapshot_ ? snapshot_->generation + 1 : 1;
+  // An empty record may be one that could not be read just now (too few descriptors): read again next time.
+  seen_ = s->files.empty() ? std::string() : std::move(state);
+  snapshot_ = std::move(s);
+  return snapshot_;
+}
+
+const DataCache::FileRecord* InputRecord::Snapshot::find(const std::string& rel) const {
+  auto it = files.find(rel);
+  return it == files.end() ? nullptr : &it->second;
+}
+
+std::string InputRecord::Snapshot::check(const std::string& rel, std::string_view bytes) const {
+  if (files.empty())
+    return rel + " cannot be checked: " + (why.empty() ? std::string("there is no record of the unpacked files") : why);
   const DataCache::FileRecord* r = find(rel);
   if (!r) return rel + " was not unpacked from the archives";
   if (bytes.size() != r->size)
@@ -47,13 +95,15 @@ std::string InputRecord::check(const std::string& rel, std::string_view bytes) c
   return {};
 }
 
-void InputRecord::refuse(const std::string& rel, const std::string& fault, const std::set<int>& yearsRead) {
+void InputFaults::refuse(const InputRecord::Snapshot& record, const std::string& rel, const std::string& fault,
+                         const std::set<int>& yearsRead) {
   faults_.push_back(fault);
-  const DataCache::FileRecord* r = find(rel);
+  const DataCache::FileRecord* r = record.find(rel);
   bool everything = false;
-  std::set<int> years = r ? yearsOf(r->feeds, &everything) : std::set<int>{};
-  // A record from before feeds were kept says nothing of the file's reach, nor does a table's absence.
-  if ((r && r->feeds.empty()) || (!r && feedsOf(rel, {}) == "*")) everything = true;
+  std::set<int> years = r ? InputRecord::yearsOf(r->feeds, &everything) : std::set<int>{};
+  // A record from before feeds were kept says nothing of the file's reach, nor does a table's absence, nor a
+  // file neither recorded nor read.
+  if ((r && r->feeds.empty()) || (!r && (InputRecord::feedsOf(rel, {}) == "*" || yearsRead.empty()))) everything = true;
   if (everything) {
     if (everyFault_.empty()) everyFault_ = fault;
     return;
@@ -62,7 +112,7 @@ void InputRecord::refuse(const std::string& rel, const std::string& fault, const
   for (int y : years) yearFaults_.emplace(y, fault);
 }
 
-std::string InputRecord::yearFault(int year) const {
+std::string InputFaults::yearFault(int year) const {
   if (!everyFault_.empty()) return everyFault_;
   auto it = yearFaults_.find(year);
   return it == yearFaults_.end() ? std::string() : it->second;

@@ -1,12 +1,16 @@
 // What prepare recorded of the unpacked data, from the intact bytes it unpacked: every file's size and
 // checksum, and what it feeds (the years of a game log, the season of an event file, every document for a
-// table). The server holds every file it reads to it, and takes the reach of a fault from it, never from
-// the bytes it finds: it answers whether a document may be built now, and if not, why.
+// table). The one place where the bytes the server reads are held to that record, and always to the record as
+// prepare last wrote it: a record mended while the server runs counts for every file read after it.
 #pragma once
 
 #include "DataCache.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,25 +18,31 @@
 
 class InputRecord {
  public:
-  InputRecord() = default;
-  // files: DataCache::manifest(), by path below the cache folder.
-  explicit InputRecord(std::map<std::string, DataCache::FileRecord> files);
+  using Files = std::map<std::string, DataCache::FileRecord>;
 
-  bool empty() const { return files_.empty(); }
-  const DataCache::FileRecord* find(const std::string& rel) const;
+  // The record as it was read once. Empty when there was none, or it failed its proof (why says which).
+  struct Snapshot {
+    Files files;
+    std::string why;
+    uint64_t generation = 0;  // grows each time the record is read again
 
-  // Empty when bytes read from rel are the bytes that were unpacked; else what is wrong.
-  std::string check(const std::string& rel, std::string_view bytes) const;
+    const DataCache::FileRecord* find(const std::string& rel) const;
+    // Empty when bytes read from rel are the bytes that were unpacked; else what is wrong.
+    std::string check(const std::string& rel, std::string_view bytes) const;
+  };
 
-  // A file read at start-up (a game log or a table) failed its check: every document its intact bytes fed
-  // is refused, and so is every year yearsRead puts a game into. A file prepare never recorded is refused
-  // like a changed one, by what its bytes hold; one recorded as feeding every document refuses them all.
-  void refuse(const std::string& rel, const std::string& fault, const std::set<int>& yearsRead);
-  const std::vector<std::string>& faults() const { return faults_; }
-  // Why a document drawing on a year cannot be made now; empty when it can.
-  std::string yearFault(int year) const;
-  // Why no document can be made now; empty when one can.
-  const std::string& everyFault() const { return everyFault_; }
+  // No record: every file fails its check.
+  InputRecord();
+  // A record that never changes (files by path below the cache folder, as DataCache::manifest gives them).
+  explicit InputRecord(Files files);
+  // The record of a cache folder: read with load when first asked for, and again once any of watched (the
+  // record's file) is found changed (another inode, size or time), or while it is empty.
+  using Load = std::function<Files(std::string* why)>;
+  InputRecord(Load load, std::vector<std::string> watched);
+
+  // The record now. Safe from many threads; a snapshot stays whole however the record changes after.
+  std::shared_ptr<const Snapshot> current() const;
+  std::string check(const std::string& rel, std::string_view bytes) const { return current()->check(rel, bytes); }
 
   // What a file feeds, worked out when it is unpacked: "*" every document, "-" none the server makes, or
   // the years it holds ("1903,1905-1993").
@@ -43,7 +53,31 @@ class InputRecord {
   static std::set<int> yearsOf(const std::string& feeds, bool* everything = nullptr);
 
  private:
-  std::map<std::string, DataCache::FileRecord> files_;
+  std::string watchedState() const;
+
+  Load load_;
+  std::vector<std::string> watched_;
+  mutable std::mutex mutex_;
+  mutable std::shared_ptr<const Snapshot> snapshot_;
+  mutable std::string seen_;  // the watched paths' state when snapshot_ was read
+};
+
+// The faults found in the files read once, at start-up (the game logs and the tables), against the record of
+// that moment, and what they refuse until the files are read again.
+class InputFaults {
+ public:
+  // A file failed its check (or could not be read): every document its intact bytes fed, as recorded, is
+  // refused, and so is every year yearsRead puts a game into. A file the record does not list is refused by
+  // what its bytes hold; one recorded as feeding every document, or that left nothing to go by, refuses all.
+  void refuse(const InputRecord::Snapshot& record, const std::string& rel, const std::string& fault,
+              const std::set<int>& yearsRead);
+  const std::vector<std::string>& faults() const { return faults_; }
+  // Why a document drawing on a year cannot be made now; empty when it can.
+  std::string yearFault(int year) const;
+  // Why no document can be made now; empty when one can.
+  const std::string& everyFault() const { return everyFault_; }
+
+ private:
   std::map<int, std::string> yearFaults_;
   std::string everyFault_;
   std::vector<std::string> faults_;

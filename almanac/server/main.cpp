@@ -4,6 +4,7 @@
 #include "DataServer.h"
 #include "DocumentRenderer.h"
 #include "DocumentStore.h"
+#include "InputRecord.h"
 #include "PlayByPlay.h"
 
 #include <algorithm>
@@ -179,20 +180,34 @@ bool ensurePrepared(const Options& o) {
   return true;
 }
 
-// unpacked: the record prepare made, which every file read is held to.
-bool loadData(const Options& o, BaseballData& data, std::map<std::string, DataCache::FileRecord>& unpacked) {
-  if (!ensurePrepared(o)) return false;
+// The cache's record as prepare last wrote it, read again once prepare has replaced it (written aside, renamed
+// in). One that fails its proof (read before the stamp is written, say) is looked for again at each check.
+std::shared_ptr<InputRecord> cacheRecord(const Options& o) {
+  DataCache cache(o.source, o.cache);
+  return std::make_shared<InputRecord>([cache](std::string* why) { return cache.manifest(why); },
+                                       std::vector<std::string>{o.cache + "/.almanac-manifest"});
+}
+
+// record: the cache's, which every file read is held to.
+bool loadData(const Options& o, BaseballData& data, const InputRecord& record) {
+  // A file that could not be unpacked fails only what it feeds: the judge finds it missing or unlike its line.
+  if (!ensurePrepared(o))
+    std::fprintf(
+        stderr,
+        "almanac: going on with the files that were unpacked; the documents of those that were not are refused "
+        "until `almanac prepare` puts them in place\n");
   std::printf("reading the data in %s\n", o.cache.c_str());
   std::fflush(stdout);
   std::string error;
-  unpacked = DataCache(o.source, o.cache).manifest();
-  if (unpacked.empty()) {
+  auto now = record.current();
+  if (now->files.empty()) {
     // Nothing to hold the files to: never served unchecked.
-    std::fprintf(stderr, "almanac: %s has no record of the files unpacked into it: run `almanac prepare --cache %s`\n",
-                 o.cache.c_str(), o.cache.c_str());
+    std::fprintf(stderr,
+                 "almanac: %s has no record of the files unpacked into it%s: run `almanac prepare --cache %s`\n",
+                 o.cache.c_str(), now->why.empty() ? "" : (" (" + now->why + ")").c_str(), o.cache.c_str());
     return false;
   }
-  if (!data.load(o.cache, true, &error, &unpacked)) {
+  if (!data.load(o.cache, true, &error, &record)) {
     std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return false;
   }
@@ -238,8 +253,7 @@ int runTeams(const Options& o) {
 int runStandings(const Options& o) {
   auto start = std::chrono::steady_clock::now();
   BaseballData data;
-  std::map<std::string, DataCache::FileRecord> unpacked;
-  if (!loadData(o, data, unpacked)) return 1;
+  if (!loadData(o, data, *cacheRecord(o))) return 1;
   if (!data.damagedFiles().empty()) return 1;
   std::string dir = o.out + "/xml/standings";
   if (!makeDirs(dir)) {
@@ -333,10 +347,11 @@ int runServe(const Options& o) {
   mallopt(M_ARENA_MAX, 2);
   auto start = std::chrono::steady_clock::now();
   BaseballData data;
-  DataCache cache(o.source, o.cache);
   const size_t ceiling = static_cast<size_t>(o.memoryMegabytes) << 20;
   // The kept documents get what the data and the event files' indexes leave (about 200 MB of 512).
-  PlayByPlay playByPlay(cache.eventsDir());
+  // One record for every check, read again when prepare rewrites it.
+  const std::shared_ptr<InputRecord> record = cacheRecord(o);
+  PlayByPlay playByPlay(o.cache, record);
   DocumentStore store(data, &playByPlay, ceiling / 2);
   store.setResidentCeiling(ceiling);
   DataServer::Options so;
@@ -354,7 +369,6 @@ int runServe(const Options& o) {
     std::fprintf(stderr, "almanac: %s\n", error.c_str());
     return 1;
   }
-  std::map<std::string, DataCache::FileRecord> unpacked;
   // A stop while the data is read is obeyed at once too.
   std::atomic<bool> serving{false};
   StopThread stopper(stopSignals, [&] {
@@ -363,9 +377,7 @@ int runServe(const Options& o) {
     std::lock_guard<std::mutex> lock(gPreparing);
     std::_Exit(0);
   });
-  if (!loadData(o, data, unpacked)) return 1;
-  // A season is read from the event files recorded for it, as they were recorded.
-  playByPlay.setExpected(PlayByPlay::expectedOf(unpacked));
+  if (!loadData(o, data, *record)) return 1;
   if (o.preloadEvents) {
     auto t = std::chrono::steady_clock::now();
     int seasons = 0;

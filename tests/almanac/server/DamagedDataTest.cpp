@@ -39,7 +39,8 @@ void writeAll(const std::string& path, const std::string& text) {
 // A folder of the test's own holding a copy of 2004's unpacked event files, and what prepare recorded of them.
 struct seasonEventsCopy {
   std::string root, events;
-  std::map<std::string, PlayByPlay::Expected> expected;
+  InputRecord::Files lines;
+  std::shared_ptr<const InputRecord> record;
 };
 
 void copy2004Events(const std::string& name, seasonEventsCopy& c) {
@@ -50,17 +51,16 @@ void copy2004Events(const std::string& name, seasonEventsCopy& c) {
   fs::create_directories(c.events);
   fs::copy(cacheDir() + "/events/2004", c.events + "/2004", fs::copy_options::recursive);
   for (const auto& [rel, r] : DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest())
-    if (rel.compare(0, 12, "events/2004/") == 0) c.expected[rel.substr(7)] = {r.size, r.checksum};
-  ASSERT_FALSE(c.expected.empty()) << "the data cache has no manifest";
+    if (rel.compare(0, 12, "events/2004/") == 0) c.lines[rel] = r;
+  ASSERT_FALSE(c.lines.empty()) << "the data cache has no manifest";
+  c.record = std::make_shared<InputRecord>(c.lines);
 }
 
 TEST(DamagedData, AGameWhoseEventFileIsDamagedFailsUntilTheFileIsGood) {
   seasonEventsCopy copy;
   ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-damaged", copy));
   const std::string& events = copy.events;
-  const auto& expected = copy.expected;
-
-  PlayByPlay playByPlay(events, expected);
+  PlayByPlay playByPlay(copy.root, copy.record);
   DocumentStore store(data(), &playByPlay);
   TestServer server(store);
   auto get = [&](const std::string& id) {
@@ -162,8 +162,7 @@ TEST(DamagedData, AnEventFileChangedToTheSameSizeIsNeverServed) {
     seasonEventsCopy copy;
     ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-samesize", copy));
     const std::string& events = copy.events;
-    const auto& expected = copy.expected;
-    PlayByPlay playByPlay(events, expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
 
@@ -288,7 +287,8 @@ void expectStartUpChangesRefused(const std::vector<StartUpChange>& cases) {
 
     BaseballData changed;
     std::string error;
-    ASSERT_TRUE(changed.load(root, false, &error, &record)) << k.what << ": " << error;
+    const InputRecord judge(record);
+    ASSERT_TRUE(changed.load(root, false, &error, &judge)) << k.what << ": " << error;
     ASSERT_EQ(changed.damagedFiles().size(), 1u) << k.what;
     EXPECT_NE(changed.damagedFiles()[0].find(name), std::string::npos) << k.what;
     DocumentStore store(changed, nullptr);
@@ -431,7 +431,7 @@ TEST(DamagedData, ASeasonIsReadWholeOrNotAtAll) {
     const std::string what = k.what;
     seasonEventsCopy copy;
     ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-whole", copy));
-    PlayByPlay playByPlay(copy.events, copy.expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
     const std::string path = copy.events + "/2004/" + k.file;
@@ -471,20 +471,76 @@ TEST(DamagedData, ASeasonIsReadFromTheRecordedFilesAlone) {
   writeAll(copy.events + "/2004/2004AAA.EVE", stray);
 
   {
-    PlayByPlay playByPlay(copy.events, copy.expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
     Answer a = fetch(server.port(), "/" + game + ".xml");
     EXPECT_EQ(a.status, 200);
     EXPECT_TRUE(a.body == reference->body) << "a file that was never unpacked was read into the season";
   }
-  PlayByPlay unrecorded(copy.events);
+  PlayByPlay unrecorded(copy.root, std::make_shared<InputRecord>());
   DocumentStore store(data(), &unrecorded);
   TestServer server(store);
   for (int ask = 0; ask < 2; ++ask) {
     Answer a = fetch(server.port(), "/" + game + ".xml");
     EXPECT_EQ(a.status, 503) << "a season read with nothing to hold its files to";
     EXPECT_NE(a.log.find("almanac prepare"), std::string::npos) << a.log;
+  }
+  fs::remove_all(copy.root);
+}
+
+// A line lost from the record while serving: the games its file or roster holds are refused, never served
+// without their play-by-play or with their players named from elsewhere, and are whole again once the record
+// has the line back, with no restart.
+TEST(DamagedData, AGameWhoseFileTheRecordHasLostIsRefusedUntilTheRecordIsMended) {
+  const struct {
+    const char* what;
+    const char* lost;  // below the season's folder
+    const char* game;
+    const char* named;  // in the log
+  } cases[] = {
+      {"the home club's event file", "2004BOS.EVA", "BOS200404090", "2004BOS.EV"},
+      {"a post-season round's event file", "2004WS.EVE", "BOS200410230", "2004WS"},
+      {"the home club's roster", "BOS2004.ROS", "BOS200404090", "BOS2004.ROS"},
+      {"the visitors' roster", "TOR2004.ROS", "BOS200404090", "TOR2004.ROS"},
+  };
+  const std::string other = "SEA200404060";  // of neither club nor file
+  seasonEventsCopy copy;
+  ASSERT_NO_FATAL_FAILURE(copy2004Events("zephlin-lost", copy));
+  // The record's file names the line it has lost.
+  const std::string recordFile = copy.root + "/record";
+  writeAll(recordFile, "");
+  auto record = std::make_shared<InputRecord>(
+      [&](std::string*) {
+        InputRecord::Files lines = copy.lines;
+        lines.erase("events/2004/" + readAll(recordFile));
+        return lines;
+      },
+      std::vector<std::string>{recordFile});
+  // One season loader throughout, so that each case finds the season read from the record before it; a store
+  // of each case's own, as a document once made is kept.
+  PlayByPlay playByPlay(copy.root, record);
+  auto expectWhole = [&](int port, const std::string& game, const std::string& what) {
+    std::shared_ptr<const DocumentStore::Document> reference;
+    TestServer::sharedStore().find("/" + game + ".xml", reference);
+    ASSERT_TRUE(reference);
+    ASSERT_NE(reference->body.find("<playbyplay>"), std::string::npos) << game;
+    Answer a = fetch(port, "/" + game + ".xml");
+    EXPECT_EQ(a.status, 200) << what << ": " << game;
+    EXPECT_TRUE(a.body == reference->body) << what << ": " << game << " differs from the intact data's";
+  };
+  for (const auto& k : cases) {
+    DocumentStore store(data(), &playByPlay);
+    TestServer server(store);
+    writeAll(recordFile, k.lost);
+    for (int ask = 0; ask < 2; ++ask) {
+      Answer a = fetch(server.port(), std::string("/") + k.game + ".xml");
+      expectRefused(a, k.what, k.named);
+      EXPECT_NE(a.log.find("almanac prepare"), std::string::npos) << k.what << ": " << a.log;
+    }
+    expectWhole(server.port(), other, k.what);
+    writeAll(recordFile, "");
+    expectWhole(server.port(), k.game, std::string(k.what) + ", then the record mended");
   }
   fs::remove_all(copy.root);
 }
@@ -502,7 +558,7 @@ TEST(DamagedData, AFileGoneForAMomentWhileItsSeasonIsReadFailsTheSeason) {
   const std::string file = copy.events + "/2004/2004BAL.EVA", away = file + ".away";
   int refused = 0, whole = 0;
   for (int round = 0; round < 12; ++round) {
-    PlayByPlay playByPlay(copy.events, copy.expected);
+    PlayByPlay playByPlay(copy.root, copy.record);
     DocumentStore store(data(), &playByPlay);
     TestServer server(store);
     std::atomic<bool> done{false};

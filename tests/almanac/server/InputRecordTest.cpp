@@ -1,6 +1,15 @@
 #include "InputRecord.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,15 +58,17 @@ TEST(InputRecord, AFaultReachesWhatTheRecordSaysTheFileFed) {
       {"a record made before feeds were kept", "gamelog/GL2004.TXT", "", {2004}, {}, {}, true},
   };
   for (auto& k : cases) {
-    std::map<std::string, DataCache::FileRecord> files;
+    InputRecord::Files files;
     if (k.recordedFeeds) files[k.rel] = {10, 20, "archive.tar.xz", k.recordedFeeds};
-    InputRecord record(files);
-    record.refuse(k.rel, std::string(k.rel) + " changed", k.yearsRead);
-    ASSERT_EQ(record.faults().size(), 1u) << k.what;
-    EXPECT_EQ(!record.everyFault().empty(), k.everything) << k.what;
-    for (int y : k.refused) EXPECT_NE(record.yearFault(y), "") << k.what << ": " << y;
-    for (int y : k.served) EXPECT_EQ(record.yearFault(y), "") << k.what << ": " << y;
-    if (k.everything) EXPECT_NE(record.yearFault(1871), "") << k.what;
+    InputFaults faults;
+    faults.refuse(*InputRecord(files).current(), k.rel, std::string(k.rel) + " changed", k.yearsRead);
+    ASSERT_EQ(faults.faults().size(), 1u) << k.what;
+    EXPECT_EQ(!faults.everyFault().empty(), k.everything) << k.what;
+    for (int y : k.refused) EXPECT_NE(faults.yearFault(y), "") << k.what << ": " << y;
+    for (int y : k.served) EXPECT_EQ(faults.yearFault(y), "") << k.what << ": " << y;
+    if (k.everything) {
+      EXPECT_NE(faults.yearFault(1871), "") << k.what;
+    }
   }
 }
 
@@ -70,6 +81,100 @@ TEST(InputRecord, BytesAreHeldToTheirRecordedSizeAndChecksum) {
   EXPECT_NE(record.check("events/2004/2004BOS.EVA", same).find("checksum"), std::string::npos);
   EXPECT_NE(record.check("events/2004/2004BOS.EVA", bytes + "x").find("bytes"), std::string::npos);
   EXPECT_NE(record.check("events/2004/2004NYA.EVA", bytes).find("not unpacked"), std::string::npos);
+}
+
+// A record kept in a folder of the test's own: its file holds what the one file it lists must hold.
+struct RecordFile {
+  std::string dir, path;
+  int loads = 0;
+  RecordFile() {
+    char tmpl[] = "/tmp/zephlin-record-XXXXXX";
+    dir = ::mkdtemp(tmpl) ? tmpl : "";
+    path = dir + "/record";
+  }
+  ~RecordFile() { std::filesystem::remove_all(dir); }
+  void write(const std::string& text, bool aside) const {
+    const std::string to = aside ? path + ".tmp" : path;
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << text;
+    if (aside) std::rename(to.c_str(), path.c_str());
+  }
+  InputRecord::Load load() {
+    return [this](std::string* why) {
+      ++loads;
+      std::ifstream in(path, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string bytes = text.str();
+      InputRecord::Files files;
+      if (bytes.empty())
+        *why = "no record";
+      else
+        files["f"] = {bytes.size(), DataCache::checksumOf(bytes), "a", "-"};
+      return files;
+    };
+  }
+};
+
+// The record is read again once its file is rewritten, replaced or removed, and only then; none (or one that
+// could not be read just now) is looked for again each time.
+TEST(InputRecord, TheRecordIsReadAgainOnceItsFileChanges) {
+  RecordFile file;
+  ASSERT_FALSE(file.dir.empty());
+  InputRecord record(file.load(), {file.dir, file.path});
+  file.write("first", false);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* holds;  // null: no record
+    int loads;
+  } steps[] = {
+      {"the first look", [] {}, "first", 1},
+      {"nothing changed", [] {}, "first", 1},
+      {"rewritten in place", [&] { file.write("second one", false); }, "second one", 2},
+      {"replaced by a rename", [&] { file.write("third", true); }, "third", 3},
+      {"removed", [&] { std::remove(file.path.c_str()); }, nullptr, 4},
+      {"still none", [] {}, nullptr, 5},
+      {"back", [&] { file.write("fourth", false); }, "fourth", 6},
+      {"nothing changed since", [] {}, "fourth", 6},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    auto now = record.current();
+    if (step.holds) {
+      EXPECT_EQ(now->check("f", step.holds), "") << step.what;
+    } else {
+      EXPECT_TRUE(now->files.empty()) << step.what;
+      EXPECT_EQ(now->why, "no record") << step.what;
+      EXPECT_NE(now->check("f", "first").find("no record"), std::string::npos) << step.what;
+    }
+    EXPECT_EQ(file.loads, step.loads) << step.what;
+  }
+}
+
+// Files checked on several threads while the record is replaced under them: each look sees one whole record.
+TEST(InputRecord, ChecksWhileTheRecordIsReplacedEachSeeOneWholeRecord) {
+  RecordFile file;
+  ASSERT_FALSE(file.dir.empty());
+  file.write("old", true);
+  InputRecord record(file.load(), {file.dir, file.path});
+  std::atomic<bool> done{false};
+  std::atomic<int> looks{0}, torn{0};
+  std::vector<std::thread> checkers;
+  for (int t = 0; t < 4; ++t)
+    checkers.emplace_back([&] {
+      while (!done) {
+        auto now = record.current();
+        if (now->check("f", "old").empty() == now->check("f", "new").empty()) ++torn;
+        record.check("f", "new");
+        ++looks;
+      }
+    });
+  for (int i = 0; i < 300; ++i) file.write(i % 2 ? "old" : "new", true);
+  while (looks < 1000) std::this_thread::yield();
+  done = true;
+  for (auto& t : checkers) t.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_GT(file.loads, 1) << "the record was never read again";
 }
 
 }  // namespace

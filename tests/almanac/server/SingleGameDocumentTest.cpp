@@ -4,6 +4,8 @@
 #include "ToolsTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace toolstest;
@@ -11,7 +13,7 @@ using namespace toolstest;
 namespace {
 
 PlayByPlay& events() {
-  static PlayByPlay pbp(cacheDir() + "/events", eventRecord());
+  static PlayByPlay pbp(cacheDir(), cacheRecord());
   return pbp;
 }
 
@@ -110,6 +112,33 @@ TEST(SingleGameDocument, EveryGameOfASeasonHasADocumentNamingItsClubs) {
     EXPECT_TRUE(away == "BRO" || home == "BRO") << game.id(d);
     EXPECT_EQ(intAttr(header->FirstChildElement("home"), "runs"), game.runs[1]) << game.id(d);
   }
+}
+
+// Every game of a season whose record lists event files of its kind (regular season, post-season) finds its own
+// file there: none of the intact data's games is refused for a file the record lacks.
+TEST(SingleGameDocument, EveryGameFindsItsEventFileInTheRecordWhereItsSeasonHasThem) {
+  std::map<std::pair<int, bool>, std::vector<std::string>> files;  // (year, post-season): names in its folder
+  const auto record = cacheRecord()->current();
+  for (const auto& [rel, line] : record->files) {
+    if (rel.compare(0, 7, "events/") != 0 || InputRecord::feedsOf(rel, {}) == "-") continue;
+    const std::string name = rel.substr(12);
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".ROS") == 0) continue;
+    files[{std::atoi(rel.substr(7, 4).c_str()), name.compare(name.size() - 4, 4, ".EVE") == 0}].push_back(name);
+  }
+  ASSERT_GT(files.size(), 150u) << "the record lists too few seasons' event files";
+  DocumentRenderer r(data(), nullptr);
+  size_t checked = 0;
+  for (int g = 0; g < static_cast<int>(data().games().size()); ++g) {
+    const PlayByPlay::Filed filed = r.filed(g);
+    auto season = files.find({data().games()[g].date / 10000, filed.postSeason});
+    if (season == files.end()) continue;
+    ++checked;
+    const bool found = std::any_of(season->second.begin(), season->second.end(), [&](const std::string& name) {
+      return name.compare(0, filed.name.size(), filed.name) == 0;
+    });
+    EXPECT_TRUE(found) << data().games()[g].id(data()) << ": no event file " << filed.name << "*";
+  }
+  EXPECT_GT(checked, 80000u);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ double TestServer::stop() {
 namespace {
 
 struct Shared {
-  PlayByPlay events{toolstest::cacheDir() + "/events", toolstest::eventRecord()};
+  PlayByPlay events{toolstest::cacheDir(), toolstest::cacheRecord()};
   DocumentStore store{toolstest::data(), &events};
   TestServer server{store};
 };

@@ -24,8 +24,8 @@ const BaseballData& data() {
   return loaded;
 }
 
-std::map<std::string, PlayByPlay::Expected> eventRecord() {
-  return PlayByPlay::expectedOf(DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest());
+std::shared_ptr<const InputRecord> cacheRecord() {
+  return std::make_shared<InputRecord>(DataCache(ZEPHLIN_TEST_SOURCE, cacheDir()).manifest());
 }
 
 std::unique_ptr<TiXmlDocument> parse(const std::string& text) {

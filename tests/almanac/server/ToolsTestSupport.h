@@ -17,8 +17,8 @@ std::string projectRoot();
 
 // The data, read on first use; the test fails at once when it cannot be read.
 const BaseballData& data();
-// The event files and rosters prepare recorded in cacheDir(), as a PlayByPlay expects them.
-std::map<std::string, PlayByPlay::Expected> eventRecord();
+// What prepare recorded in cacheDir(), read once.
+std::shared_ptr<const InputRecord> cacheRecord();
 
 // Parses a document; records a test failure (and returns an empty document) when it is not well-formed.
 std::unique_ptr<TiXmlDocument> parse(const std::string& text);

@@ -62,6 +62,26 @@ for d in $DOCS; do
   cp "$WORK/body" "$WORK/ref/${d#/}"
 done
 for id in $GAMES; do grep -q '<playbyplay>' "$WORK/ref/$id.xml" || fail "$id has no play-by-play"; done
+
+# A record line gone wrong while serving (an event file's checksum, written aside and renamed in as prepare
+# writes the record): the season's games not yet made are refused from the next request on, and whole again once
+# prepare has mended the line, with no restart (their bytes are held to a fresh server's on the repaired cache).
+FRESH=$(for f in 2004SEA.EVA 2004NYA.EVA; do grep -o '^id,[A-Z0-9]*' "$EVENTS/$f" | sed -n '4,5p' | cut -d, -f2; done)
+RECORD=$CACHE/.almanac-manifest
+awk '$4 == "events/2004/2004SEA.EVA" { c = substr($2, 16, 1); $2 = substr($2, 1, 15) (c == "0" ? "1" : "0") } { print }' \
+  "$RECORD" >"$RECORD.edit" && mv "$RECORD.edit" "$RECORD"
+for id in $FRESH; do
+  code=$(get "/$id.xml")
+  [ "$code" = 503 ] || fail "$id answered $code once its season's record line was wrong"
+done
+"$TOOL" prepare --source "$WORK/src" --cache "$CACHE" >"$WORK/prepare.out" 2>&1 || fail "the prepare mending the record failed"
+mkdir -p "$WORK/mended"
+for id in $FRESH; do
+  code=$(get "/$id.xml")
+  [ "$code" = 200 ] || fail "$id answered $code once prepare had mended its season's record line"
+  grep -q '<playbyplay>' "$WORK/body" || fail "$id: no play-by-play once the record was mended"
+  cp "$WORK/body" "$WORK/mended/$id.xml"
+done
 stop
 
 # The damage: a roster and a game log changed to the same size (a size that differs is repaired by serve's own
@@ -126,6 +146,10 @@ for d in $DOCS; do
   code=$(get "$d")
   [ "$code" = 200 ] || fail "$d: $code after the restart"
   check "$d" "$code"
+done
+for id in $FRESH; do
+  [ "$(get "/$id.xml")" = 200 ] && cmp -s "$WORK/body" "$WORK/mended/$id.xml" ||
+    fail "$id: a fresh server on the repaired cache does not answer as the mended one did"
 done
 stop
 echo "1 passed, 0 failed"

@@ -67,6 +67,8 @@ ofxWebOSAppWindow::~ofxWebOSAppWindow() {}
 void ofxWebOSAppWindow::setupOpenGL(int w, int h, int) {
   PDL_Init(0);
   std::atexit(pdlQuitAtExit);
+  // Before SDL opens the display, so that one lost while the window is made is covered too.
+  endAtOnceWhenTheDisplayGoes();
   // A failed start of SDL is the same failure as a video mode that cannot be set.
   if (SDL_Init(kInitVideoNoParachute) != 0) {
     failVideo(w, h);
@@ -82,7 +84,6 @@ void ofxWebOSAppWindow::setupOpenGL(int w, int h, int) {
     failVideo(w, h);
     return;
   }
-  endAtOnceWhenTheDisplayGoes();
   gState.windowW = w;
   gState.windowH = h;
   gState.accelerometer = SDL_NumJoysticks() > 0 ? SDL_JoystickOpen(0) : nullptr;

@@ -4,6 +4,9 @@
 E2E_ROOT=${1:?project root}
 E2E_BIN=${2:-$E2E_ROOT/bin/zephlin}
 source "$(dirname "$0")/lib.sh"
+# A step that fails outside the checks below names itself instead of ending the script in silence.
+set -E
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 
 # A resting program wakes a few times a second; one drawing its frames (about a tenth of a core) or spinning
 # (a whole one, less on a busy machine) is far above this.
@@ -39,9 +42,10 @@ windows() { xdotool search --name Zephlin; }
 wait_hidden() {
   local r g b _
   for _ in $(seq 1 $((60 * E2E_SCALE))); do
-    e2e_grab hidden
-    read -r r g b <<<"$(e2e_rgb hidden 512 610)"
-    [ $((r + g + b)) -le 60 ] && return 0
+    if e2e_grab hidden; then
+      read -r r g b <<<"$(e2e_rgb hidden 512 610)"
+      [ $((r + g + b)) -le 60 ] && return 0
+    fi
     e2e_alive
     sleep 0.5
   done
@@ -117,7 +121,8 @@ for state in shown hidden loading; do
       [ "$(unread)" -gt 0 ] || e2e_fail "the tapped team's season was never asked for"
       ;;
   esac
-  kill -TERM "$E2E_APP_PID"
+  kill -TERM "$E2E_APP_PID" 2>/dev/null ||
+    e2e_fail "the program ended by itself while $state, before SIGTERM: $(tail -3 "$E2E_ART/app.log")"
   wait_end "SIGTERM while $state"
   echo "SIGTERM while $state: status $E2E_STATUS"
   [ "$state" != loading ] || kill -CONT "$E2E_API_PID"

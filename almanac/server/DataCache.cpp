@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -356,7 +358,7 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::map<std::string, F
   std::vector<FileRecord> digests(files.size());
   std::atomic<size_t> nextFile{0};
   std::atomic<bool> unreadable{false};
-  auto work = [&] {
+  auto readBack = [&] {
     for (size_t i = nextFile++; i < files.size(); i = nextFile++) {
       const std::string& rel = files[i].first;
       FileRecord& d = digests[i];
@@ -376,10 +378,26 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::map<std::string, F
       d.feeds = InputRecord::feedsOf(rel, bytes);
     }
   };
+  // What a reader throws (out of memory) ends the others and is thrown again once all are joined.
+  std::vector<std::exception_ptr> thrown(parallel);
+  auto work = [&](size_t t) {
+    try {
+      readBack();
+    } catch (...) {
+      thrown[t] = std::current_exception();
+      nextFile = files.size();
+    }
+  };
   std::vector<std::thread> pool;
-  for (size_t t = 1; t < parallel; ++t) pool.emplace_back(work);
-  work();
+  for (size_t t = 1; t < parallel; ++t) try {
+      pool.emplace_back(work, t);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: fewer read
+    }
+  work(0);
   for (auto& t : pool) t.join();
+  for (const std::exception_ptr& e : thrown)
+    if (e) std::rethrow_exception(e);
   if (unreadable) {
     if (error) *error = "cannot read back the files unpacked into " + cacheDir_ + " (is the disk full?)";
     return false;

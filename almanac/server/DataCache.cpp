@@ -391,8 +391,8 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::map<std::string, F
   std::vector<std::thread> pool;
   for (size_t t = 1; t < parallel; ++t) try {
       pool.emplace_back(work, t);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: fewer read
+    } catch (const std::exception&) {
+      break;  // no more threads (or memory for one) to be had: fewer read
     }
   work(0);
   for (auto& t : pool) t.join();

@@ -108,18 +108,20 @@ void reportNoThread(const std::system_error& e) {
 
 std::terminate_handler gDefaultTerminate = nullptr;
 
-// The last resort for what escapes a thread: a message and status 1, not an abort. Anything else still aborts
-// as it would have, with its core.
+// The last resort for what escapes a thread or a noexcept: a message and status 1, not an abort, but nothing
+// is cleaned up, so it says it was missed. Anything else still aborts as it would have, with its core.
 [[noreturn]] void onTerminate() {
   if (std::exception_ptr thrown = std::current_exception()) try {
       std::rethrow_exception(thrown);
     } catch (const std::bad_alloc&) {
       reportOutOfMemory();
+      std::fputs("almanac: (it was not caught where it happened: please report it)\n", stderr);
       std::fflush(stdout);
       std::_Exit(1);
     } catch (const std::system_error& e) {
       if (e.code() == std::errc::resource_unavailable_try_again) {
         reportNoThread(e);
+        std::fputs("almanac: (it was not caught where it happened: please report it)\n", stderr);
         std::fflush(stdout);
         std::_Exit(1);
       }
@@ -364,8 +366,8 @@ int runStandings(const Options& o) {
   std::vector<std::thread> pool;
   for (int w = 1; w < workers; ++w) try {
       pool.emplace_back(work, static_cast<size_t>(w));
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: fewer write
+    } catch (const std::exception&) {
+      break;  // no more threads (or memory for one) to be had: fewer write
     }
   work(0);
   for (auto& t : pool) t.join();

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Out of memory is a message and status 1, never an abort: serve's start-up, standings and prepare under
 # address-space limits from almost nothing to enough, each ending 0 (serve: serving, then stopped by SIGTERM) or
-# 1 with a message that names memory. Prepares cut short this way leave a cache one prepare with room finishes.
+# 1 with a message that names memory, and none through the last resort that cleans nothing up. A prepare cut
+# short this way leaves a cache that one prepare with room finishes.
 # usage: outOfMemory.sh ALMANAC SOURCE CACHE  (CACHE: prepared)
 set -u
 TOOL=$1 SOURCE=$2 CACHE=$3
 SCALE=${ZEPHLIN_WAIT_SCALE:-1}
-LIMITS=${ZEPHLIN_OOM_LIMITS:-8 12 16 24 40 60 80 120 200}
+# From barely enough to start to plenty, closely where each command's own steps run out on 8 cores (threads take
+# address space for their stacks and allocator arenas, so the steps move with the number of cores): standings'
+# workers near 80-105 MB, prepare's readers of what tar unpacked near 100-125 MB.
+STANDINGS_LIMITS=${ZEPHLIN_OOM_LIMITS:-8 16 32 48 64 76 84 88 92 96 100 104 128 200}
+PREPARE_LIMITS=${ZEPHLIN_OOM_LIMITS:-8 16 32 48 64 72 96 104 108 112 116 120 124 200}
+SERVE_LIMITS=${ZEPHLIN_OOM_LIMITS:-8 16 32 48 64 80 96 112 128 200}
 WORK=$(mktemp -d /tmp/zephlin-out-of-memory.XXXXXX)
 PID=""
 cleanup() {
@@ -27,7 +33,8 @@ judge() {
   elif [ "$status" != 0 ]; then
     why="status $status"
   fi
-  grep -q 'terminate called' "$err" && why="${why:+$why; }terminated"
+  # The last resort's mark: nothing was cleaned up.
+  grep -q 'terminate called\|not caught where it happened' "$err" && why="${why:+$why; }not caught where it ran out"
   if [ -n "$why" ]; then
     echo "FAIL: $what at $mb MB: $why"
     sed 's/^/  stderr: /' "$err" | tail -n 8
@@ -36,16 +43,27 @@ judge() {
   printf '%-9s %4s MB: %s\n' "$what" "$mb" "$status"
 }
 
-for mb in $LIMITS; do
-  as=$((mb * 1024 * 1024))
-  prlimit --as=$as "$TOOL" standings --source "$SOURCE" --cache "$CACHE" --out "$WORK/out" \
+for mb in $STANDINGS_LIMITS; do
+  prlimit --as=$((mb << 20)) "$TOOL" standings --source "$SOURCE" --cache "$CACHE" --out "$WORK/out" \
     >"$WORK/standings.out" 2>"$WORK/standings.err"
   judge standings "$mb" $? "$WORK/standings.err"
+done
 
-  prlimit --as=$as "$TOOL" prepare --source "$SOURCE" --cache "$WORK/fresh" >"$WORK/prepare.out" 2>"$WORK/prepare.err"
-  judge prepare "$mb" $? "$WORK/prepare.err"
+for mb in $PREPARE_LIMITS; do
+  rm -rf "$WORK/fresh"
+  prlimit --as=$((mb << 20)) "$TOOL" prepare --source "$SOURCE" --cache "$WORK/fresh" \
+    >"$WORK/prepare.out" 2>"$WORK/prepare.err"
+  status=$?
+  judge prepare "$mb" "$status" "$WORK/prepare.err"
+  # The last one cut short in our own code, else in tar, is finished below.
+  if [ "$status" = 1 ] && { ! [ -d "$WORK/cut" ] || grep -q '^almanac: out of memory' "$WORK/prepare.err"; }; then
+    rm -rf "$WORK/cut"
+    mv "$WORK/fresh" "$WORK/cut"
+  fi
+done
 
-  prlimit --as=$as "$TOOL" serve --port 0 --source "$SOURCE" --cache "$CACHE" \
+for mb in $SERVE_LIMITS; do
+  prlimit --as=$((mb << 20)) "$TOOL" serve --port 0 --source "$SOURCE" --cache "$CACHE" \
     >"$WORK/serve.out" 2>"$WORK/serve.err" &
   PID=$!
   for _ in $(seq 1 $((1800 * SCALE))); do
@@ -54,19 +72,21 @@ for mb in $LIMITS; do
     sleep 0.1
   done
   # Serving with room: stopped as the operator stops it.
-  grep -q '^serving http' "$WORK/serve.out" && kill -TERM "$PID"
+  grep -q "^serving http" "$WORK/serve.out" && kill -TERM "$PID" 2>/dev/null
   wait "$PID"
   status=$?
   PID=""
   judge serve "$mb" "$status" "$WORK/serve.err"
 done
 
-# Whatever the cut-short prepares left, one with room finishes it, and the next finds it whole.
-"$TOOL" prepare --source "$SOURCE" --cache "$WORK/fresh" >"$WORK/prepare.out" 2>&1 ||
-  { echo "FAIL: prepare with room after the cut-short ones:"; sed 's/^/  /' "$WORK/prepare.out"; exit 1; }
-"$TOOL" prepare --source "$SOURCE" --cache "$WORK/fresh" >"$WORK/again.out" 2>&1
-grep -q 'is up to date' "$WORK/again.out" ||
-  { echo "FAIL: the cache prepared after the cut-short ones is not whole:"; sed 's/^/  /' "$WORK/again.out"; exit 1; }
+# Whatever a cut-short prepare left, one with room finishes it, and the next finds it whole.
+if [ -d "$WORK/cut" ]; then
+  "$TOOL" prepare --source "$SOURCE" --cache "$WORK/cut" >"$WORK/prepare.out" 2>&1 ||
+    { echo "FAIL: prepare with room after one cut short:"; sed 's/^/  /' "$WORK/prepare.out"; exit 1; }
+  "$TOOL" prepare --source "$SOURCE" --cache "$WORK/cut" >"$WORK/again.out" 2>&1
+  grep -q 'is up to date' "$WORK/again.out" ||
+    { echo "FAIL: the cache prepared after one cut short is not whole:"; sed 's/^/  /' "$WORK/again.out"; exit 1; }
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "no aborts"

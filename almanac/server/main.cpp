@@ -512,7 +512,10 @@ int run(int argc, char** argv) {
     return runPrepare(o);
   }
   if (o.command == "standings") return runStandings(o);
-  if (o.command == "teams") return runTeams(o);
+  if (o.command == "teams") {
+    gStep.set("writing the team list into", o.out);
+    return runTeams(o);
+  }
   if (o.command == "serve") {
     gStep.set("reading the data to serve from", o.cache);
     return runServe(o);

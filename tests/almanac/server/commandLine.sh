@@ -26,8 +26,8 @@ expect() {
   fi
   if [ -n "$why" ]; then
     echo "FAIL: almanac $*: $why"
-    sed 's/^/  stdout: /' "$WORK/$stream"
-    sed 's/^/  other: /' "$WORK/$other"
+    sed "s/^/  std$stream: /" "$WORK/$stream"
+    sed "s/^/  std$other: /" "$WORK/$other"
     failures=$((failures + 1))
   fi
 }

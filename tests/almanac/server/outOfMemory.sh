@@ -63,20 +63,21 @@ for mb in $PREPARE_LIMITS; do
 done
 
 for mb in $SERVE_LIMITS; do
-  prlimit --as=$((mb << 20)) "$TOOL" serve --port 0 --source "$SOURCE" --cache "$CACHE" \
-    >"$WORK/serve.out" 2>"$WORK/serve.err" &
+  # A log of its own: the last one's serving line is not this one's.
+  out=$WORK/serve-$mb.out err=$WORK/serve-$mb.err
+  prlimit --as=$((mb << 20)) "$TOOL" serve --port 0 --source "$SOURCE" --cache "$CACHE" >"$out" 2>"$err" &
   PID=$!
   for _ in $(seq 1 $((1800 * SCALE))); do
-    grep -q '^serving http' "$WORK/serve.out" && break
+    grep -qs '^serving http' "$out" && break
     kill -0 "$PID" 2>/dev/null || break
     sleep 0.1
   done
   # Serving with room: stopped as the operator stops it.
-  grep -q "^serving http" "$WORK/serve.out" && kill -TERM "$PID" 2>/dev/null
+  grep -qs '^serving http' "$out" && kill -TERM "$PID" 2>/dev/null
   wait "$PID"
   status=$?
   PID=""
-  judge serve "$mb" "$status" "$WORK/serve.err"
+  judge serve "$mb" "$status" "$err"
 done
 
 # Whatever a cut-short prepare left, one with room finishes it, and the next finds it whole.

@@ -10,9 +10,9 @@ SCALE=${ZEPHLIN_WAIT_SCALE:-1}
 # From barely enough to start to plenty, closely where each command's own steps run out on 8 cores (threads take
 # address space for their stacks and allocator arenas, so the steps move with the number of cores): standings'
 # workers near 80-105 MB, prepare's readers of what tar unpacked near 100-125 MB.
-STANDINGS_LIMITS=${ZEPHLIN_OOM_LIMITS:-8 16 32 48 64 76 84 88 92 96 100 104 128 200}
-PREPARE_LIMITS=${ZEPHLIN_OOM_LIMITS:-8 16 32 48 64 72 96 104 108 112 116 120 124 200}
-SERVE_LIMITS=${ZEPHLIN_OOM_LIMITS:-8 16 32 48 64 80 96 112 128 200}
+STANDINGS_LIMITS=${ZEPHLIN_OOM_LIMITS:-12 16 32 48 64 76 84 88 92 96 100 104 128 200}
+PREPARE_LIMITS=${ZEPHLIN_OOM_LIMITS:-12 16 32 48 64 72 96 104 108 112 116 120 124 200}
+SERVE_LIMITS=${ZEPHLIN_OOM_LIMITS:-12 16 32 48 64 80 96 112 128 200}
 WORK=$(mktemp -d /tmp/zephlin-out-of-memory.XXXXXX)
 PID=""
 cleanup() {

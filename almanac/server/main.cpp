@@ -56,6 +56,7 @@ void usage(FILE* to) {
                "  teams     [--out DIR]                    write DIR/xml/teams.xml from the club table\n"
                "  serve     [--host H] [--port N] [--cache DIR] [--threads N] [--timeout SECONDS]\n"
                "            [--memory MB] [--preload-events] serve the data API (default 127.0.0.1:%d)\n"
+               "  help                                     print this (so do --help and -h, after a command too)\n"
                "defaults: --source ../shared/data --cache build/data-cache\n",
                ZEPHLIN_API_PORT);
 }

@@ -647,20 +647,26 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::vector<Listing>& l
   std::vector<FileRecord> digests(files.size());
   std::atomic<size_t> nextFile{0};
   std::atomic<bool> unreadable{false};
+  std::atomic<int> readErrno{0};  // the first failure's: the disk and memory need different remedies
+  auto cannotRead = [&] {
+    int none = 0;
+    readErrno.compare_exchange_strong(none, errno ? errno : EIO);
+    unreadable = true;
+  };
   onThreads(parallel, [&] {
     for (size_t i = nextFile++; i < files.size(); i = nextFile++) {
       const std::string& rel = files[i].first;
       const std::string& path = staged[i].path;
       FileRecord& d = digests[i];
       if (!InputRecord::feedsNeedBytes(rel)) {
-        if (!digestFile(path, d.size, d.checksum, nullptr)) unreadable = true;
+        if (!digestFile(path, d.size, d.checksum, nullptr)) cannotRead();
         d.feeds = InputRecord::feedsOf(rel, {});
         continue;
       }
       // What it feeds comes from the very bytes its checksum is made of.
       std::string bytes;
       if (!CsvReader::readFile(path, bytes, nullptr)) {
-        unreadable = true;
+        cannotRead();
         continue;
       }
       d.size = bytes.size();
@@ -669,7 +675,9 @@ bool DataCache::unpack(const std::vector<Archive>& list, std::vector<Listing>& l
     }
   });
   if (unreadable) {
-    if (error) *error = "cannot read back the files unpacked into " + staging + " (is the disk full?)";
+    if (error)
+      *error = "cannot read back the files unpacked into " + staging + ": " + std::strerror(readErrno) +
+               (readErrno == ENOMEM ? " (give it more memory)" : " (is the disk full?)");
     return false;
   }
   for (size_t i = 0; i < files.size(); ++i) {

@@ -10,12 +10,16 @@
 #include "ofGraphics.h"
 #include "ofLog.h"
 #include "ofUtils.h"
+#include "displayLoss.h"
 #include "ofxWebOSWindowState.h"
 
 namespace {
 constexpr int kDoubleTapMillis = 500;
 constexpr int kEscape = 27;
 constexpr Uint32 kInitVideoNoParachute = 0x100020;
+// A hidden window's pass: short enough that SIGTERM's quit event and a map are seen at once, long enough that
+// the loop rests.
+constexpr Uint32 kRestMillis = 50;
 
 ofxWebOSWindowState gState;
 
@@ -52,6 +56,7 @@ ofxWebOSAppWindow::ofxWebOSAppWindow() {
   ofxWebOSWindowState fresh;
   fresh.getTicks = gState.getTicks;
   fresh.delay = gState.delay;
+  fresh.pollEvent = gState.pollEvent;
   fresh.swapBuffers = gState.swapBuffers;
   fresh.exitProcess = gState.exitProcess;
   gState = fresh;
@@ -62,6 +67,8 @@ ofxWebOSAppWindow::~ofxWebOSAppWindow() {}
 void ofxWebOSAppWindow::setupOpenGL(int w, int h, int) {
   PDL_Init(0);
   std::atexit(pdlQuitAtExit);
+  // Before SDL opens the display, so that one lost while the window is made is covered too.
+  endAtOnceWhenTheDisplayGoes();
   // A failed start of SDL is the same failure as a video mode that cannot be set.
   if (SDL_Init(kInitVideoNoParachute) != 0) {
     failVideo(w, h);
@@ -127,8 +134,12 @@ void ofxWebOSAppWindow::handleEvent(SDL_Event& event) {
 }
 
 void ofxWebOSAppWindow::runOnePass() {
-  while (SDL_PollEvent(&gState.Event)) handleEvent(gState.Event);
-  if (gState.bPaused) return;
+  while (gState.pollEvent(&gState.Event)) handleEvent(gState.Event);
+  // Hidden or minimized: nothing is drawn, and the loop waits for the event that shows it again.
+  if (gState.bPaused) {
+    gState.delay(kRestMillis);
+    return;
+  }
 
   ofViewport(0, 0, static_cast<float>(gState.requestedWidth), static_cast<float>(gState.requestedHeight), true);
   float* bg = ofBgColorPtr();

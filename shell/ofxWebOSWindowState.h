@@ -33,8 +33,9 @@ struct ofxWebOSWindowState {
   ofTouchEventArgs touchDownArgs, touchMoveArgs, touchUpArgs, touchDoubleTapArgs;
   ofKeyEventArgs keyDownArgs;
 
-  // Platform seams: SDL's clock, sleep and buffer swap, and the process exit (nullptr: std::exit).
+  // Platform seams: SDL's clock, sleep, events and buffer swap, and the process exit (nullptr: std::exit).
   Uint32 (*getTicks)() = SDL_GetTicks;
+  int (*pollEvent)(SDL_Event*) = SDL_PollEvent;
   void (*delay)(Uint32) = SDL_Delay;
   void (*swapBuffers)() = SDL_GL_SwapBuffers;
   void (*exitProcess)(int) = nullptr;

@@ -6,7 +6,7 @@ set -euo pipefail
 # The configure step reads the test libraries too (GoogleTest, cpp-httplib), so even a run-only build needs them.
 PACKAGES=(
   build-essential cmake pkg-config git xz-utils curl ca-certificates
-  libsdl1.2-compat-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
+  libsdl1.2-compat-dev libx11-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri
   libfreetype-dev libpoco-dev libfreeimage-dev libtinyxml-dev libbox2d-dev
   libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev
   xvfb xauth

@@ -15,14 +15,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <malloc.h>
 #include <map>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,6 +46,7 @@ struct Options {
   int timeout = 5;
   int memoryMegabytes = 512;
   bool preloadEvents = false;
+  bool help = false;
 };
 
 void usage(FILE* to) {
@@ -53,8 +57,79 @@ void usage(FILE* to) {
                "  teams     [--out DIR]                    write DIR/xml/teams.xml from the club table\n"
                "  serve     [--host H] [--port N] [--cache DIR] [--threads N] [--timeout SECONDS]\n"
                "            [--memory MB] [--preload-events] serve the data API (default 127.0.0.1:%d)\n"
+               "  help                                     print this (so do --help and -h, after a command too)\n"
                "defaults: --source ../shared/data --cache build/data-cache\n",
                ZEPHLIN_API_PORT);
+}
+
+// What the main thread is doing, for the message when memory or threads run out. Kept in place: saying it must
+// need no memory, and the step's own strings are gone by the time it is said.
+struct Step {
+  const char* what = "starting";
+  char dir[1024] = "";
+  void set(const char* w, const std::string& d) {
+    std::snprintf(dir, sizeof dir, "%s", d.c_str());
+    what = w;
+  }
+} gStep;
+
+// Memory runs out under a limit of the process's own far more often than in the machine.
+void reportLimit(FILE* to) {
+  struct Limit {
+    decltype(RLIMIT_AS) resource;
+    const char* name;
+    const char* shell;
+  };
+  for (const Limit& l :
+       {Limit{RLIMIT_AS, "address space", "ulimit -v"}, Limit{RLIMIT_DATA, "data size", "ulimit -d"}}) {
+    rlimit lim{};
+    if (::getrlimit(l.resource, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+      std::fprintf(to, "its %s is limited to %llu MB: give it more memory (raise `%s`) and run it again\n", l.name,
+                   static_cast<unsigned long long>(lim.rlim_cur >> 20), l.shell);
+      return;
+    }
+  }
+  std::fprintf(to, "the system has no more to give: free some memory and run it again\n");
+}
+
+void reportStep(FILE* to) { std::fprintf(to, "%s%s%s", gStep.what, gStep.dir[0] ? " " : "", gStep.dir); }
+
+void reportOutOfMemory() {
+  std::fputs("almanac: out of memory while ", stderr);
+  reportStep(stderr);
+  std::fputs("; ", stderr);
+  reportLimit(stderr);
+}
+
+void reportNoThread(const std::system_error& e) {
+  std::fputs("almanac: cannot start a thread while ", stderr);
+  reportStep(stderr);
+  std::fprintf(stderr, " (%s); ", e.what());
+  reportLimit(stderr);
+}
+
+std::terminate_handler gDefaultTerminate = nullptr;
+
+// The last resort for what escapes a thread or a noexcept: a message and status 1, not an abort, but nothing
+// is cleaned up, so it says it was missed. Anything else still aborts as it would have, with its core.
+[[noreturn]] void onTerminate() {
+  if (std::exception_ptr thrown = std::current_exception()) try {
+      std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      reportOutOfMemory();
+      std::fputs("almanac: (it was not caught where it happened: please report it)\n", stderr);
+      std::fflush(stdout);
+      std::_Exit(1);
+    } catch (const std::system_error& e) {
+      if (e.code() == std::errc::resource_unavailable_try_again) {
+        reportNoThread(e);
+        std::fputs("almanac: (it was not caught where it happened: please report it)\n", stderr);
+        std::fflush(stdout);
+        std::_Exit(1);
+      }
+    } catch (...) {}
+  if (gDefaultTerminate) gDefaultTerminate();
+  std::abort();
 }
 
 bool parseInt(const char* s, int lo, int hi, int& out) {
@@ -69,8 +144,16 @@ bool parseInt(const char* s, int lo, int hi, int& out) {
 bool parseArgs(int argc, char** argv, Options& o) {
   if (argc < 2) return false;
   o.command = argv[1];
+  if (o.command == "help" || o.command == "--help" || o.command == "-h") {
+    o.help = true;
+    return true;
+  }
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return true;
+    }
     auto value = [&](const char*& v) {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "almanac: %s needs a value\n", a.c_str());
@@ -253,9 +336,11 @@ int runTeams(const Options& o) {
 int runStandings(const Options& o) {
   auto start = std::chrono::steady_clock::now();
   BaseballData data;
+  gStep.set("reading the data in", o.cache);
   if (!loadData(o, data, *cacheRecord(o))) return 1;
   if (!data.damagedFiles().empty()) return 1;
   std::string dir = o.out + "/xml/standings";
+  gStep.set("writing the standings into", dir);
   if (!makeDirs(dir)) {
     std::fprintf(stderr, "almanac: cannot create %s: %s\n", dir.c_str(), std::strerror(errno));
     return 1;
@@ -269,9 +354,10 @@ int runStandings(const Options& o) {
   int workers = static_cast<int>(std::max(1u, std::min(hw ? hw : 1u, 4u)));
   std::printf("writing the standings of %d-%d into %s\n", data.firstYear(), data.lastYear(), dir.c_str());
   std::fflush(stdout);
-  std::vector<std::thread> pool;
-  for (int w = 0; w < workers; ++w)
-    pool.emplace_back([&] {
+  // What a worker throws (out of memory) stops the others and is thrown again here, once all are joined.
+  std::vector<std::exception_ptr> thrown(static_cast<size_t>(workers));
+  auto work = [&](size_t w) {
+    try {
       for (int y = nextYear++; y <= data.lastYear() && !failed; y = nextYear++) {
         std::string text = renderer.standings(y);
         std::string path = dir + "/" + std::to_string(y) + ".xml";
@@ -287,8 +373,21 @@ int runStandings(const Options& o) {
           std::fflush(stdout);
         }
       }
-    });
+    } catch (...) {
+      thrown[w] = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int w = 1; w < workers; ++w) try {
+      pool.emplace_back(work, static_cast<size_t>(w));
+    } catch (const std::exception&) {
+      break;  // no more threads (or memory for one) to be had: fewer write
+    }
+  work(0);
   for (auto& t : pool) t.join();
+  for (const std::exception_ptr& e : thrown)
+    if (e) std::rethrow_exception(e);
   if (failed) return 1;
   std::printf("wrote %d standings files (%.1f MB) in %.1f s; peak memory %.0f MB\n", written.load(), bytes / 1048576.0,
               since(start), peakMegabytes());
@@ -407,23 +506,50 @@ int runServe(const Options& o) {
   return served ? 0 : 1;
 }
 
-}  // namespace
+bool isCommand(const std::string& c) { return c == "prepare" || c == "standings" || c == "teams" || c == "serve"; }
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Options o;
   if (!parseArgs(argc, argv, o)) {
     usage(stderr);
     return 2;
   }
-  if (o.command == "prepare") return runPrepare(o);
-  if (o.command == "standings") return runStandings(o);
-  if (o.command == "teams") return runTeams(o);
-  if (o.command == "serve") return runServe(o);
-  if (o.command == "help" || o.command == "--help" || o.command == "-h") {
+  if (o.help && (isCommand(o.command) || o.command == "help" || o.command == "--help" || o.command == "-h")) {
     usage(stdout);
-    return 0;
+    if (std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "almanac: cannot write the usage: %s\n", std::strerror(errno));
+    return 1;
+  }
+  if (o.command == "prepare") {
+    gStep.set("preparing the data cache in", o.cache);
+    return runPrepare(o);
+  }
+  if (o.command == "standings") return runStandings(o);
+  if (o.command == "teams") {
+    gStep.set("writing the team list into", o.out);
+    return runTeams(o);
+  }
+  if (o.command == "serve") {
+    gStep.set("reading the data to serve from", o.cache);
+    return runServe(o);
   }
   std::fprintf(stderr, "almanac: unknown command %s\n", o.command.c_str());
   usage(stderr);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gDefaultTerminate = std::set_terminate(onTerminate);
+  // Whatever ran out, what it held is freed on the way here, so the message has room.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory();
+  } catch (const std::system_error& e) {
+    if (e.code() != std::errc::resource_unavailable_try_again) throw;
+    reportNoThread(e);
+  }
+  return 1;
 }

@@ -1,6 +1,7 @@
 // The window's event handling, double taps, pacing and frame-rate estimate, without opening a surface.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,18 @@ uint64_t gMicros = 0;
 Uint32 gTicks = 0;
 std::vector<Uint32> gDelays;
 
+std::deque<SDL_Event> gEvents;
+int gSwaps = 0;
+
 Uint32 fakeTicks() { return gTicks; }
 void fakeDelay(Uint32 ms) { gDelays.push_back(ms); }
+int fakePoll(SDL_Event* e) {
+  if (gEvents.empty()) return 0;
+  *e = gEvents.front();
+  gEvents.pop_front();
+  return 1;
+}
+void fakeSwap() { ++gSwaps; }
 
 struct Recorder {
   std::vector<std::string> log;
@@ -35,6 +46,8 @@ class WindowTest : public testing::Test {
     gMicros = 10'000'000;  // start well past the first double-tap window
     ofxWebOSWindow().getTicks = fakeTicks;
     ofxWebOSWindow().delay = fakeDelay;
+    ofxWebOSWindow().pollEvent = fakePoll;
+    ofxWebOSWindow().swapBuffers = fakeSwap;
     window = std::make_unique<ofxWebOSAppWindow>();
     ofxWebOSWindow().nFrameCount = 1;
     gDelays.clear();
@@ -187,4 +200,44 @@ TEST_F(WindowTest, FrameRateEstimate) {
   window->estimateFrameRate();  // no time passed
   EXPECT_EQ(s.frameRate, before);
   EXPECT_EQ(s.fps, fpsBefore);
+}
+
+TEST_F(WindowTest, AHiddenWindowRestsAndDrawsAgainWhenShown) {
+  auto active = [](Uint8 state, Uint8 gain) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.state = state;
+    e.active.gain = gain;
+    return e;
+  };
+  struct Pass {
+    const char* name;
+    std::vector<SDL_Event> events;
+    bool draws;
+  };
+  // One window through a life: every pass that draws nothing must sleep, or the loop spins a core.
+  const std::vector<Pass> passes = {
+      {"shown", {}, true},
+      {"focus lost is still shown", {active(SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS, 0)}, true},
+      {"hidden", {active(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0)}, false},
+      {"still hidden", {}, false},
+      {"focus back while hidden", {active(SDL_APPINPUTFOCUS, 1)}, false},
+      {"shown again", {active(SDL_APPACTIVE, 1)}, true},
+  };
+  window->disableSetupScreen();
+  window->setFrameRate(0);
+  for (const Pass& pass : passes) {
+    SCOPED_TRACE(pass.name);
+    gEvents.assign(pass.events.begin(), pass.events.end());
+    gDelays.clear();
+    gSwaps = 0;
+    window->runOnePass();
+    EXPECT_TRUE(gEvents.empty()) << "every waiting event is taken";
+    EXPECT_EQ(gSwaps, pass.draws ? 1 : 0);
+    if (!pass.draws) {
+      ASSERT_EQ(gDelays.size(), 1u);
+      EXPECT_GE(gDelays[0], 20u) << "a rest long enough to leave the core idle";
+      EXPECT_LE(gDelays[0], 100u) << "short enough that a quit or a map is seen at once";
+    }
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -467,5 +468,41 @@ TEST_F(GameScreen, ACardShowsEachTeamWithItsOwnScore) {
     EXPECT_EQ(c.homeName, home ? data->team.name : g.opponentname) << i;
     EXPECT_EQ(c.homeScore, std::to_string(g.homescore)) << i;
     EXPECT_EQ(c.awayScore, std::to_string(g.awayscore)) << i;
+  }
+}
+
+TEST_F(GameScreen, ASideCardTappedIsOnlySelectedAndALaterPressOffTheCardsOpensNothing) {
+  // Off the cards: above the centred card (its top edge at 207 is open) and its right neighbour (from 220),
+  // below them above the timeline's band; taps that stay put, and slides of a few pixels, one from off the cards
+  // onto one, near where the side card was tapped and far from it.
+  struct offPress {
+    int x0, y0, x1, y1;
+  } presses[] = {{512, 190, 512, 190}, {600, 207, 600, 207}, {770, 212, 770, 212},
+                 {770, 200, 773, 203}, {600, 205, 600, 212}, {800, 215, 801, 219},
+                 {512, 500, 512, 497}, {512, 520, 514, 520}, {330, 200, 326, 203}};
+  std::vector<selectAGameCard>& cards = screen->getCardsView()->getCards();
+  for (const offPress& p : presses) {
+    const std::string where =
+        std::to_string(p.x0) + "," + std::to_string(p.y0) + " to " + std::to_string(p.x1) + "," + std::to_string(p.y1);
+    SCOPED_TRACE(where);
+    open("BOS", 2004);
+    const int c = data->getCurGame();
+    tap(770, 350);  // the right neighbour, beyond the centred card
+    ASSERT_TRUE(
+        h->framesUntil([&] { return data->getCurGame() == c + 1 && std::fabs(cards[c + 1].x - 512) < 0.5f; }, 200))
+        << "the tapped side card did not come to the centre";
+    ASSERT_EQ(controller->getCurView(), 2) << "a side card only selects";
+    pause();
+    h->press(p.x0, p.y0);
+    h->frames(1);
+    if (p.x1 != p.x0 || p.y1 != p.y0) {
+      h->move(p.x1, p.y1);
+      h->frames(1);
+    }
+    h->release(p.x1, p.y1);
+    h->frames(1);
+    EXPECT_EQ(controller->getCurView(), 2) << "a press off the cards opened game " << controller->getGameID();
+    EXPECT_EQ(data->getCurGame(), c + 1);
+    if (controller->getCurView() != 2) controller->goBackToView(2);
   }
 }

@@ -42,6 +42,12 @@ Rgba hexRgba(int hex) { return Rgba{(hex >> 16) & 0xff, (hex >> 8) & 0xff, hex &
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kBlack{0, 0, 0, 255};
 
+// White at alpha 50 over a colour, as a pressed card's highlight blends it.
+Rgba highlighted(const Rgba& c) {
+  auto mix = [](int v) { return static_cast<int>(std::lround(v * (1 - 50 / 255.0) + 255 * (50 / 255.0))); };
+  return Rgba{mix(c.r), mix(c.g), mix(c.b), 255};
+}
+
 void pointFetchAt(const std::string& baseURL) {
   documentFetch::options o = documentFetch::defaultOptions();
   o.baseURL = baseURL;
@@ -523,4 +529,122 @@ TEST_F(SeasonScreen, TheFirstFrameAfterASwitchToTheListsShowsNothingOfTheClubSee
           << x << "," << y << ": " << first.mean(x, y, 40, 40).str() << " was " << before.mean(x, y, 40, 40).str();
   h->frames(12);
   EXPECT_GT(h->frame().share(292, 272, 140, 12, kWhite, 30), 0.95) << "1903's full bar";
+}
+
+TEST_F(SeasonScreen, APressIsATapOnlyWhileTheFingerSlidesNoFartherThanTheSlopEitherWay) {
+  open("ERA");  // 1977 to 1983: 1980, which opens its games, in the middle
+  const int centred = 3;
+  const int slop = selectASeasonViewCards::kTapSlop;
+  enum outcome { opens, staysPut, centresRight, stepsForward, stepsBack };
+  struct slide {
+    int x0;
+    std::vector<std::pair<int, int>> path;  // the finger's offsets from the press, in order; released at the last
+    outcome then;
+  } cases[] = {
+      {512, {{-3, 0}}, opens},
+      {512, {{3, 1}}, opens},
+      {512, {{-10, 2}, {-slop, 0}}, opens},
+      {512, {{slop, -2}}, opens},
+      {512, {{0, 8}}, opens},
+      {512, {{-10, 0}, {-slop - 1, 0}}, staysPut},
+      {512, {{slop + 1, 0}}, staysPut},
+      {512, {{-20, 0}, {-40, 0}}, staysPut},
+      {512, {{20, 0}, {40, 0}}, staysPut},
+      {512, {{-20, 0}, {-40, 0}, {-10, 0}, {0, 0}}, staysPut},  // out and back: still a drag
+      {512, {{-30, 0}, {-60, 0}, {-90, 0}}, stepsForward},
+      {512, {{30, 0}, {60, 0}, {90, 0}}, stepsBack},
+      {750, {{-4, 0}}, centresRight},  // the right neighbour, clear of the centred card
+      {750, {{-30, 0}}, staysPut},
+      {750, {{30, 0}}, staysPut},
+  };
+  for (const slide& c : cases) {
+    std::string where = std::to_string(c.x0) + " by";
+    for (auto& p : c.path) where += " " + std::to_string(p.first) + "," + std::to_string(p.second);
+    SCOPED_TRACE(where);
+    if (data->getCurSeason() != centred) scrubTo(centred);
+    ASSERT_TRUE(h->framesUntil([&] { return std::fabs(cards().getCards()[centred].x - 512) < 0.5f; }, 200));
+    pause();
+    h->press(c.x0, 325);
+    h->frames(1);
+    for (auto& p : c.path) {
+      h->move(c.x0 + p.first, 325 + p.second);
+      h->frames(1);
+    }
+    h->release(c.x0 + c.path.back().first, 325 + c.path.back().second);
+    h->frames(1);
+    const bool opened = controller->getCurView() == 2;
+    if (opened) {
+      EXPECT_EQ(controller->getYear(), 1980);
+      controller->goBackToView(1);
+      h->frames(2);
+    }
+    if (c.then == opens) {
+      EXPECT_TRUE(opened) << "a tap on the centred 1980 opens its games";
+      continue;
+    }
+    EXPECT_FALSE(opened) << "a drag opened the games";
+    settle();
+    const int expected = c.then == centresRight   ? centred + 1
+                         : c.then == stepsForward ? centred + 1
+                         : c.then == stepsBack    ? centred - 1
+                                                  : centred;
+    EXPECT_EQ(data->getCurSeason(), expected);
+    EXPECT_EQ(carousel().getCurObject(), expected);
+  }
+}
+
+TEST_F(SeasonScreen, OnlyThePressedCardLightsAndItsLightGoesOutWhenTheFingerDrags) {
+  open("DEMO");
+  scrubTo(5);
+  std::vector<seasonCard>& all = cards().getCards();
+  const int centreSlot = carousel().centreSlot;
+  ASSERT_TRUE(h->framesUntil(
+      [&] {
+        return std::fabs(all[5].x - carousel().getSlotX(centreSlot)) < 0.5f &&
+               std::fabs(all[6].x - carousel().getSlotX(centreSlot + 1)) < 0.5f &&
+               std::fabs(all[4].x - carousel().getSlotX(centreSlot - 1)) < 0.5f;
+      },
+      200))
+      << "the cards did not come to rest";
+  h->frames(1);
+  const Pixels before = h->frame();
+  const Rgba team = hexRgba(colour());
+  // The centred card, and its neighbours where they show beside it; each press slides off sideways after.
+  struct {
+    int x, card;
+    int sampleX, sampleY;  // inside the card's colour layer, on top there
+  } presses[] = {{512, 5, 340, 420}, {750, 6, 735, 420}, {275, 4, 270, 420}};
+  for (auto& p : presses) {
+    SCOPED_TRACE(testing::Message() << "pressed at " << p.x);
+    pause();
+    h->press(p.x, 325);
+    ASSERT_TRUE(h->framesUntil([&] { return cards().isPressed(); }, 20)) << "the press took no card";
+    ASSERT_EQ(cards().getPressedCard(), p.card);
+    const Pixels& lit = h->frame();
+    h->saveFrame("seasons-pressed-" + std::to_string(p.card));
+    EXPECT_TRUE(lit.mean(p.sampleX, p.sampleY, 8, 8).near(highlighted(team), 14))
+        << lit.mean(p.sampleX, p.sampleY, 8, 8).str() << " vs " << highlighted(team).str();
+    // Everything outside the pressed card's footprint is drawn as before the press.
+    const seasonCard& k = all[p.card];
+    const float halfW = k.scale * k.width / 2 + 2, halfH = k.scale * k.height / 2 + 2;
+    int changed = 0;
+    std::string first;
+    for (int y = 130; y + 16 <= 520; y += 16)
+      for (int x = 0; x + 16 <= 1024; x += 16) {
+        if (x + 16 > k.x - halfW && x < k.x + halfW && y + 16 > k.y - halfH && y < k.y + halfH) continue;
+        if (lit.mean(x, y, 16, 16).near(before.mean(x, y, 16, 16), 6)) continue;
+        if (changed++ == 0)
+          first = std::to_string(x) + "," + std::to_string(y) + ": " + lit.mean(x, y, 16, 16).str() + " was " +
+                  before.mean(x, y, 16, 16).str();
+      }
+    EXPECT_EQ(changed, 0) << "blocks drawn otherwise outside the pressed card, the first at " << first;
+    // Past the slop the press is a drag, under a step: the light goes out and nothing moves.
+    h->move(p.x + selectASeasonViewCards::kTapSlop + 5, 325);
+    ASSERT_TRUE(h->framesUntil([&] { return !cards().isPressed(); }, 20));
+    h->frames(1);
+    EXPECT_TRUE(h->frame().mean(p.sampleX, p.sampleY, 8, 8).near(before.mean(p.sampleX, p.sampleY, 8, 8), 6));
+    h->release(p.x + selectASeasonViewCards::kTapSlop + 5, 325);
+    h->frames(1);
+    ASSERT_EQ(data->getCurSeason(), 5);
+  }
 }

@@ -201,7 +201,7 @@ TEST(PlayerLabel, ShortenedAsTheDroppingRuleDidAndMeasuredOnlyAsFarAsTheWidth) {
       {repeated("Bartholomew", 5000), ""},
       {"Bo", repeated("Encarnacion-Strand", 5000)},
   };
-  const size_t visible = 60;  // far more letters than 94 pixels hold
+  const size_t visible = 60;  // far more letters than 120 pixels hold
   for (const auto& r : rows) {
     SCOPED_TRACE(r.first.substr(0, 20) + " " + r.last.substr(0, 20));
     playerData p, prefix;
@@ -209,7 +209,8 @@ TEST(PlayerLabel, ShortenedAsTheDroppingRuleDidAndMeasuredOnlyAsFarAsTheWidth) {
     p.lastname = r.last;
     prefix.firstname = r.first.substr(0, visible);
     prefix.lastname = r.last.substr(0, visible);
-    for (int width : {94, 70, 40, 12, 1}) {
+    // Every width: the advances' fractions make a label's whole pixels differ from their sum at only some.
+    for (int width = 1; width <= 120; ++width) {
       SCOPED_TRACE(width);
       size_t reads = 0;
       const auto counted = [&reads](unsigned char c) {

@@ -676,3 +676,33 @@ TEST_F(CardDrawing, AWideNameShrinksToItsCardAndAShortOneKeepsItsSize) {
   }
   t.name = name;
 }
+
+TEST_F(CardDrawing, EveryTeamsLetterStandsOnItsCardsCentreLineInEveryViewThatShowsIt) {
+  // Bands of the letter's rows, inside the colour layer: the upright card's letter from 100 below its top
+  // (384 - 175), the small circle's from 13 above the centre, the selected circle's from 100 above it.
+  struct {
+    int view;
+    int bandLeft, bandRight, bandTop, bandBottom;
+  } views[] = {
+      {teamCard::verticalCard, 406, 618, 384 - 175 + 96, 384 - 175 + 235},
+      {teamCard::circle, 476, 548, 384 - 16, 384 + 18},
+      {teamCard::circleSelected, 390, 634, 384 - 104, 384 + 20},
+  };
+  // The letter is centred by its advance, its ink by its side bearings: the display face's "E" leans 2.5 px
+  // left of the line.
+  const double tolerance = 3;
+  for (auto& v : views) {
+    for (size_t i = 0; i < list->teams.size(); ++i) {
+      const team& t = list->teams[i];
+      SCOPED_TRACE(testing::Message() << "view " << v.view << ", " << t.teamID << " \"" << t.letter << "\"");
+      teamCard card = cardFor(static_cast<int>(i), v.view);
+      const Pixels p = drawn(card, false);
+      int left = 0, right = 0;
+      whiteSpan(p, v.bandLeft, v.bandRight, v.bandTop, v.bandBottom, left, right);
+      ASSERT_GE(right, left) << "no letter drawn";
+      if (std::fabs((left + right) / 2.0 - 512) > tolerance)
+        p.savePng(artifactsDir() + "/teams-letter-" + std::to_string(v.view) + "-" + t.teamID + ".png");
+      EXPECT_NEAR((left + right) / 2.0, 512, tolerance) << left << ".." << right;
+    }
+  }
+}

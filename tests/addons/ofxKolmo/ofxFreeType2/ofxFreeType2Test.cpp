@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,47 @@ TEST(textFitting, readsTheTextOnlyUntilItsStartIsTooWide) {
     const size_t fit = ofxFreeType2::fittingLength(text, 94, suffix, counted);
     EXPECT_LE(reads, alone + 1 + suffix.size());
     EXPECT_EQ(fit, ofxFreeType2::fittingLength(text.substr(0, 40), 94, suffix, advance));
+  }
+}
+
+// The whole pixels getStringBoundingBox gives a text measured with these advances: the widest line, truncated.
+int wholePixelWidth(const std::string& s, const ofxFreeType2::advanceFunction& advance) {
+  float widest = 0, line = 0;
+  for (unsigned char c : s) {
+    line = c == '\n' ? 0 : line + advance(c);
+    widest = std::max(widest, line);
+  }
+  return static_cast<int>(widest);
+}
+
+TEST(textFitting, fractionalAdvancesFitByTheWholePixelsOfTheBoxAtEveryWidth) {
+  // The shipped faces advance by whole pixels, where rounding changes nothing; these do not. A start whose
+  // advances add up to 13.5 is 13 pixels wide, and fits in 13.
+  struct row {
+    const char* what;
+    ofxFreeType2::advanceFunction advance;
+  };
+  const std::vector<row> advances = {
+      {"3.5 and 9.25", [](unsigned char c) { return c == 'i' || c == '.' ? 3.5f : 9.25f; }},
+      {"6.75", [](unsigned char) { return 6.75f; }},
+      {"0.4", [](unsigned char) { return 0.4f; }},
+  };
+  struct text {
+    std::string text, suffix;
+  };
+  const std::vector<text> texts = {{"Encarnacion-Strand", ""}, {"Encarnacion-Strand", "."}, {"Willie", "..."},
+                                   {"abcd\nab", "."},          {"ab\nabcd\nabc", "."},      {"wide\nw", "\nWWW"}};
+  for (const row& a : advances) {
+    for (const text& t : texts) {
+      SCOPED_TRACE(std::string(a.what) + ": \"" + t.text + "\" + \"" + t.suffix + "\"");
+      const int whole = wholePixelWidth(t.text + t.suffix, a.advance);
+      for (float width = -1; width <= whole + 2; width += 0.25f) {
+        size_t expected = 0;
+        for (size_t n = 0; n <= t.text.size(); ++n)
+          if (wholePixelWidth(t.text.substr(0, n) + t.suffix, a.advance) <= width) expected = n;
+        ASSERT_EQ(ofxFreeType2::fittingLength(t.text, width, t.suffix, a.advance), expected) << "width " << width;
+      }
+    }
   }
 }
 

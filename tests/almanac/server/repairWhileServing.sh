@@ -68,8 +68,20 @@ for id in $GAMES; do grep -q '<playbyplay>' "$WORK/ref/$id.xml" || fail "$id has
 # prepare has mended the line, with no restart (their bytes are held to a fresh server's on the repaired cache).
 FRESH=$(for f in 2004SEA.EVA 2004NYA.EVA; do grep -o '^id,[A-Z0-9]*' "$EVENTS/$f" | sed -n '4,5p' | cut -d, -f2; done)
 RECORD=$CACHE/.almanac-manifest
-awk '$4 == "events/2004/2004SEA.EVA" { c = substr($2, 16, 1); $2 = substr($2, 1, 15) (c == "0" ? "1" : "0") } { print }' \
-  "$RECORD" >"$RECORD.edit" && mv "$RECORD.edit" "$RECORD"
+cp "$RECORD" "$WORK/ref/record"
+# The checksum is the 16 hex digits before the path on the file's line.
+awk -v rel=events/2004/2004SEA.EVA '{
+  for (i = 2; i <= NF; i++)
+    if ($i == rel)
+      for (j = i - 1; j >= 1; j--)
+        if (length($j) == 16 && $j ~ /^[0-9a-f]+$/) {
+          c = substr($j, 16, 1)
+          $j = substr($j, 1, 15) (c == "0" ? "1" : "0")
+          break
+        }
+  print
+}' "$RECORD" >"$RECORD.edit" && mv "$RECORD.edit" "$RECORD"
+cmp -s "$RECORD" "$WORK/ref/record" && fail "the record line was not changed"
 for id in $FRESH; do
   code=$(get "/$id.xml")
   [ "$code" = 503 ] || fail "$id answered $code once its season's record line was wrong"

@@ -83,7 +83,8 @@ bool PlayByPlay::ensureSeason(int year, const InputRecord::Snapshot& record) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto s = seasons_.find(year);
-    if (s != seasons_.end() && s->second.generation == record.generation) return true;
+    // Read from this record, or from a newer one than a request that looked a moment before it changed.
+    if (s != seasons_.end() && s->second.generation >= record.generation) return true;
   }
   std::vector<Line> files = seasonFiles(record, year);
   if (files.empty()) return false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A file that `prepare` cannot put in place at serve's start: serve says why, goes on, answers every other
 # document as ever and refuses that file's with the advice to run prepare; with no record to judge by it ends.
-# Root writes past any permission, so a stand-in tar first on PATH plays the part: it unpacks one archive but for
-# one file and then fails as tar does on a path it cannot write.
+# Root writes past any permission, so a stand-in tar first on PATH plays the part: it unpacks some archives but for
+# some files and then fails as tar does on a path it cannot write.
 # usage: serveAfterUnpackFailure.sh ALMANAC SOURCE
 set -u
 TOOL=$1 SOURCE=$2
@@ -32,15 +32,17 @@ REAL_TAR=$(command -v tar)
 export REAL_TAR
 cat >"$WORK/bin/tar" <<'EOF'
 #!/usr/bin/env bash
-# Unpacking $FAIL_ARCHIVE into a folder, leaves $FAIL_MEMBER out and fails; any other call is tar's own.
+# Unpacking one of $FAIL_ARCHIVES into a folder, leaves $FAIL_MEMBERS out and fails; any other call is tar's own.
 into=0 ours=0
 for a in "$@"; do
   [ "$a" = -C ] && into=1
-  case $a in */"$FAIL_ARCHIVE") ours=1 ;; esac
+  for f in $FAIL_ARCHIVES; do case $a in */"$f") ours=1 ;; esac; done
 done
 [ "$into$ours" = 11 ] || exec "$REAL_TAR" "$@"
-"$REAL_TAR" "$@" --exclude="$FAIL_MEMBER" || exit
-echo "tar: $FAIL_MEMBER: Cannot open: Read-only file system" >&2
+excludes=()
+for m in $FAIL_MEMBERS; do excludes+=(--exclude="$m"); done
+"$REAL_TAR" "$@" "${excludes[@]}" || exit
+echo "tar: ${FAIL_MEMBERS%% *}: Cannot open: Read-only file system" >&2
 exit 2
 EOF
 chmod +x "$WORK/bin/tar"
@@ -76,18 +78,20 @@ done
 grep -q '<playbyplay>' "$WORK/ref/BOS200404090.xml" || fail "BOS200404090 has no play-by-play"
 stop
 
-# archive | the file left out, as the archive names it | where it goes in the cache | the documents it feeds
-cases="retrosheet-events-2004.tar.xz|2004/2004BOS.EVA|events/2004/2004BOS.EVA|/BOS200404090.xml /SEA200404060.xml
-retrosheet-gamelogs.tar.xz|gamelog/GL1975.TXT|gamelog/GL1975.TXT|/BOS.xml /BOS1975.xml /BOS197504080.xml
+# Each start costs a read of the data, so an event file (read on first use) and a game log (read at start-up)
+# fail together, and then a table (which feeds every document: serve still answers, and refuses them all).
+# archives | the files left out, as the archives name them | where they go in the cache | the documents they feed
+cases="retrosheet-events-2004.tar.xz retrosheet-gamelogs.tar.xz|2004/2004BOS.EVA gamelog/GL1975.TXT|events/2004/2004BOS.EVA gamelog/GL1975.TXT|/BOS200404090.xml /SEA200404060.xml /BOS.xml /BOS1975.xml /BOS197504080.xml
 lahman.tar.xz|lahman/Teams.csv|lahman/Teams.csv|$DOCS"
-while IFS='|' read -r archive member file refused; do
-  name=${file##*/}
-  rm "$CACHE/$file"
-  start "${name%.*}" PATH="$WORK/bin:$PATH" FAIL_ARCHIVE="$archive" FAIL_MEMBER="$member"
+while IFS='|' read -r archives members files refused; do
+  name=${files%% *}
+  name=${name##*/}
+  for f in $files; do rm "$CACHE/$f"; done
+  start "${name%.*}" PATH="$WORK/bin:$PATH" FAIL_ARCHIVES="$archives" FAIL_MEMBERS="$members"
   out=$WORK/serve-${name%.*}.out
-  [ ! -e "$CACHE/$file" ] || fail "$name: the stand-in tar put it in place"
+  for f in $files; do [ ! -e "$CACHE/$f" ] || fail "$f: the stand-in tar put it in place"; done
   grep -q "going on with the files that were unpacked" "$out" || fail "$name: serve does not say it goes on without it"
-  grep -qE "$archive|$name" "$out" || fail "$name: the failure does not name the archive or the file"
+  grep -qE "${archives// /|}|$name" "$out" || fail "$name: the failure names neither the archive nor the file"
   for d in $DOCS; do
     code=$(get "$d")
     case " $refused " in
@@ -103,11 +107,12 @@ while IFS='|' read -r archive member file refused; do
   done
   grep -q "almanac prepare" "$out" || fail "$name: the refusals do not say to run prepare"
   stop
+  [ "$name" = Teams.csv ] && break
   "$TOOL" prepare --source "$WORK/src" --cache "$CACHE" >"$WORK/prepare.out" 2>&1 || fail "$name: the mending prepare failed"
 done <<<"$cases"
 
 # Nothing left to judge by: the record gone and prepare unable to write one (no archives to unpack).
-rm "$CACHE/.almanac-manifest" "$CACHE/gamelog/GL1975.TXT"
+rm "$CACHE/.almanac-manifest"
 mkdir "$WORK/none"
 timeout $((120 * SCALE)) "$TOOL" serve --port 0 --source "$WORK/none" --cache "$CACHE" >"$WORK/serve-unrecorded.out" 2>&1
 status=$?

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unordered_map>
 #include <unistd.h>
 
 extern char** environ;
@@ -62,9 +63,21 @@ std::string firstLine(const std::string& path) {
   return line;
 }
 
+// A plain file's bytes; nothing for a pipe (which would hold the reader), a link or a folder standing there.
+bool readPlain(const std::string& path, std::string& text, std::string* error) {
+  text.clear();
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (error) *error = path + " is not a plain file";
+    errno = EINVAL;
+    return false;
+  }
+  return CsvReader::readFile(path, text, error);
+}
+
 std::string readSmall(const std::string& path) {
   std::string text;
-  CsvReader::readFile(path, text, nullptr);
+  readPlain(path, text, nullptr);
   return text;
 }
 
@@ -163,7 +176,11 @@ std::string encodeName(const std::string& name) {
   return out;
 }
 
-bool decodeName(const std::string& word, std::string& name) {
+bool decodeName(std::string_view word, std::string& name) {
+  if (word.find('\\') == std::string_view::npos) {
+    name.assign(word);
+    return !name.empty();
+  }
   name.clear();
   for (size_t i = 0; i < word.size(); ++i) {
     if (word[i] != '\\') {
@@ -192,6 +209,10 @@ std::string hex16(uint64_t v) {
 // Writes a file whole or not at all: a reader sees the old one or the new one, never a part.
 bool writeWhole(const std::string& path, const std::string& text) {
   std::string tmp = path + ".tmp";
+  struct stat st;
+  // Whatever a run cut short left as the temporary goes (a pipe there would hold the writer), and a folder in
+  // the file's place: a rename replaces anything else.
+  if (!removeTree(tmp) || (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && !removeTree(path))) return false;
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -326,24 +347,28 @@ namespace {
 
 const char* kRecordHead = "almanac-manifest 2";
 
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::vector<std::string> words;
+void wordsOf(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
   size_t pos = 0;
   while (pos < line.size()) {
     size_t sp = line.find(' ', pos);
-    if (sp == std::string::npos) sp = line.size();
+    if (sp == std::string_view::npos) sp = line.size();
     words.push_back(line.substr(pos, sp - pos));
     pos = sp + 1;
   }
-  return words;
 }
 
-bool number(const std::string& word, unsigned long long& v, int base) {
+bool number(std::string_view word, unsigned long long& v, int base) {
   if (word.empty() || word.size() > 20) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtoull(word.c_str(), &end, base);
-  return errno == 0 && *end == 0 && std::isxdigit(static_cast<unsigned char>(word[0]));
+  v = 0;
+  for (char c : word) {
+    int d = c >= '0' && c <= '9' ? c - '0' : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    unsigned long long next = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    if (next / static_cast<unsigned>(base) != v) return false;
+    v = next;
+  }
+  return true;
 }
 
 }  // namespace
@@ -362,17 +387,17 @@ bool DataCache::readRecord(Record& record, std::string* why) const {
     return false;
   };
   std::string path = cacheDir_ + "/" + kManifestName, text, error;
-  if (!CsvReader::readFile(path, text, &error)) {
-    if (errno == ENOENT) return fail("is missing (" + path + ")");
-    return fail("cannot be read (" + error + ")");
-  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return fail("is missing (" + path + ")");
+  if (!readPlain(path, text, &error)) return fail("cannot be read (" + error + ")");
   if (text.empty()) return fail("is empty");
   if (text.compare(0, std::strlen(kRecordHead), kRecordHead) != 0 || text[std::strlen(kRecordHead)] != '\n')
     return fail(text.compare(0, 17, "almanac-manifest ") == 0 ? "is in another format" : "is in an older format");
   // The last line ends the record and holds the checksum of all before it.
   if (text.back() != '\n') return fail("is cut short");
   size_t endAt = text.rfind('\n', text.size() - 2) + 1;
-  auto end = wordsOf(text.substr(endAt, text.size() - 1 - endAt));
+  std::vector<std::string_view> end, w;
+  wordsOf(std::string_view(text).substr(endAt, text.size() - 1 - endAt), end);
   unsigned long long count = 0, sum = 0;
   if (end.size() != 3 || end[0] != "end" || !number(end[1], count, 10) || !number(end[2], sum, 16))
     return fail("is cut short");
@@ -380,7 +405,8 @@ bool DataCache::readRecord(Record& record, std::string* why) const {
     return fail("does not match its own checksum (edited or damaged)");
   record.checksum = sum;
 
-  std::map<std::string, std::string> owner;  // file -> the archive whose listing holds it
+  std::unordered_map<std::string, size_t> owner;  // file -> the listing that holds it
+  owner.reserve(4096);
   std::vector<unsigned long long> declared;  // how many files each listing says it holds
   auto listingComplete = [&] {
     return record.listings.empty() || record.listings.back().files.size() == declared.back();
@@ -388,16 +414,16 @@ bool DataCache::readRecord(Record& record, std::string* why) const {
   size_t lineNo = 1;
   for (size_t pos = std::strlen(kRecordHead) + 1; pos < endAt;) {
     size_t nl = text.find('\n', pos);
-    auto w = wordsOf(text.substr(pos, nl - pos));
+    wordsOf(std::string_view(text).substr(pos, nl - pos), w);
     pos = nl + 1;
     ++lineNo;
-    std::string bad = "has a line it cannot read (line " + std::to_string(lineNo) + ")";
+    auto bad = [&] { return "has a line it cannot read (line " + std::to_string(lineNo) + ")"; };
     unsigned long long a = 0, b = 0, c = 0;
     std::string name, rel;
     if (!w.empty() && w[0] == "-" && w.size() == 2 && !record.listings.empty()) {
-      if (!decodeName(w[1], rel)) return fail(bad);
+      if (!decodeName(w[1], rel)) return fail(bad());
       Listing& l = record.listings.back();
-      if (!owner.emplace(rel, l.archive).second) return fail("lists " + rel + " twice");
+      if (!owner.emplace(rel, record.listings.size() - 1).second) return fail("lists " + rel + " twice");
       l.files.push_back(rel);
     } else if (w.size() == 5 && w[0] == "archive" && decodeName(w[1], name) && number(w[2], a, 10) &&
                number(w[3], b, 10) && number(w[4], c, 10)) {
@@ -409,23 +435,26 @@ bool DataCache::readRecord(Record& record, std::string* why) const {
                decodeName(w[3], name) && decodeName(w[4], rel) && !w[5].empty()) {
       auto it = owner.find(rel);
       if (it == owner.end()) return fail("lists " + rel + ", which no archive's listing holds");
-      if (it->second != name) return fail("names " + name + " for " + rel + ", which " + it->second + " holds");
-      if (!record.files.emplace(rel, FileRecord{a, b, name, w[5]}).second) return fail("lists " + rel + " twice");
+      const std::string& holder = record.listings[it->second].archive;
+      if (holder != name) return fail("names " + name + " for " + rel + ", which " + holder + " holds");
+      if (!record.files.emplace(rel, FileRecord{a, b, name, std::string(w[5])}).second)
+        return fail("lists " + rel + " twice");
     } else {
-      return fail(bad);
+      return fail(bad());
     }
   }
   if (!listingComplete()) return fail("lists only part of " + record.listings.back().archive);
   if (record.files.size() != count)
     return fail("holds " + std::to_string(record.files.size()) + " files, not the " + std::to_string(count) +
                 " it was written with");
-  for (const auto& [rel, archive] : owner)
-    if (!record.files.count(rel)) return fail("has no line for " + rel + ", which " + archive + " holds");
+  for (const Listing& l : record.listings)
+    for (const auto& rel : l.files)
+      if (!record.files.count(rel)) return fail("has no line for " + rel + ", which " + l.archive + " holds");
   if (record.listings.empty()) return fail("lists no archive");
 
   // The stamp, once written, names the archives of this very record.
   std::string stamp;
-  if (CsvReader::readFile(cacheDir_ + "/" + kStampName, stamp, nullptr)) {
+  if (readPlain(cacheDir_ + "/" + kStampName, stamp, nullptr)) {
     std::string expected;
     for (const Listing& l : record.listings)
       expected += l.archive + " " + std::to_string(l.size) + " " + std::to_string(l.mtime) + "\n";

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -322,6 +324,48 @@ TEST(HostileClients, AConnectionLastsAsLongAsTheClientAsks) {
     } else {
       EXPECT_TRUE(endsAfterAnswer(c)) << label << ": the connection stays open";
     }
+  }
+}
+
+// A head whose last line breaks come in two reads, cut at any of their bytes, or whose lines end in bare LF, is
+// seen to end and answered. Each first part is read by the server before the rest is sent; the connections wait
+// side by side, so that a head never seen to end costs one timeout, not one each.
+TEST(HostileClients, AHeadCutInItsLastLineBreaksIsAnswered) {
+  const char* const heads[][2] = {
+      {"CRLF", "GET /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"bare LF", "GET /NYA.xml HTTP/1.1\nHost: x\n\n"},
+      {"CRLF then LF", "GET /NYA.xml HTTP/1.1\r\nHost: x\r\n\n"},
+      {"LF then CRLF", "GET /NYA.xml HTTP/1.1\nHost: x\n\r\n"},
+  };
+  // A timeout past the test's waits: a connection it ends has had its head seen or never will.
+  TestServer own(TestServer::sharedStore(), static_cast<int>(kPromptSeconds));
+  const std::string nya = document("/NYA.xml");
+  struct Cut {
+    std::string label, first, rest;
+    std::unique_ptr<RawHttp> conn;
+  };
+  std::vector<Cut> cuts;
+  for (const auto& h : heads) {
+    const std::string head = h[1];
+    const size_t breaks = head.size() - head.find_last_not_of("\r\n") - 1;
+    for (size_t at = head.size() - breaks; at < head.size(); ++at)
+      cuts.push_back({std::string(h[0]) + " cut " + std::to_string(head.size() - at) + " bytes before its end",
+                      head.substr(0, at), head.substr(at), nullptr});
+  }
+  for (auto& k : cuts) {
+    k.conn = std::make_unique<RawHttp>(own.port());
+    ASSERT_TRUE(k.conn->connected()) << k.label;
+    int yes = 1;
+    ::setsockopt(k.conn->fd(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    ASSERT_TRUE(k.conn->send(k.first)) << k.label;
+  }
+  for (auto& k : cuts) ASSERT_TRUE(k.conn->waitUntilRead(kPromptMillis)) << k.label << ": the server never read it";
+  for (auto& k : cuts) ASSERT_TRUE(k.conn->send(k.rest)) << k.label;
+  for (auto& k : cuts) {
+    auto r = k.conn->read(kPromptMillis);
+    EXPECT_TRUE(r.ok) << k.label << ": never answered (the head's end was not seen)";
+    EXPECT_EQ(r.status, 200) << k.label;
+    EXPECT_TRUE(r.body == nya) << k.label;
   }
 }
 

@@ -349,8 +349,9 @@ TEST(HostileClients, AHeadCutInItsLastLineBreaksIsAnswered) {
     const std::string head = h[1];
     const size_t breaks = head.size() - head.find_last_not_of("\r\n") - 1;
     for (size_t at = head.size() - breaks; at < head.size(); ++at)
-      cuts.push_back({std::string(h[0]) + " cut " + std::to_string(head.size() - at) + " bytes before its end",
-                      head.substr(0, at), head.substr(at), nullptr});
+      cuts.push_back(
+          {std::string(h[0]) + " cut after " + std::to_string(at) + " of " + std::to_string(head.size()) + " bytes",
+           head.substr(0, at), head.substr(at), nullptr});
   }
   for (auto& k : cuts) {
     k.conn = std::make_unique<RawHttp>(own.port());

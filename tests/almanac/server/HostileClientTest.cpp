@@ -3,6 +3,7 @@
 #include "DocumentStore.h"
 #include "RawHttp.h"
 #include "TestServer.h"
+#include "ToolsTestSupport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -414,7 +415,8 @@ TEST(HostileClients, PipelinedAnswersTakenSlowlyArriveWhole) {
       {RawHttp::get("/NYA.xml"), false, 200, document("/NYA.xml")},
       {RawHttp::get("/CHN.xml", "Range: bytes=1000-110999\r\n"), false, 206, chn.substr(1000, 110000)},
   };
-  constexpr size_t kAsked = 100, kKinds = sizeof asks / sizeof asks[0];
+  constexpr size_t kKinds = sizeof asks / sizeof asks[0];
+  const size_t kAsked = toolstest::lightLoad() ? 2 * kKinds : 100;
   std::string pipeline;
   for (size_t i = 0; i < kAsked; ++i) pipeline += asks[i % kKinds].request;
   RawHttp c(port(), 16384);
@@ -773,7 +775,7 @@ TEST(QueueBudget, ASlowReadersDeadlineFollowsWhatItReads) {
   // Every answer waiting passes a budget of one byte, so the reader is held after each; a one-second timeout.
   TestServer own(TestServer::sharedStore(), budgeted(1, 1));
   RawHttp c(own.port(), 16384);
-  constexpr int kPipelined = 4;
+  const int kPipelined = toolstest::lightLoad() ? 2 : 4;
   std::string pipeline;
   for (int i = 0; i < kPipelined; ++i) pipeline += RawHttp::get("/CHN.xml");
   ASSERT_TRUE(c.send(pipeline));

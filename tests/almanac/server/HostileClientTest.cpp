@@ -501,16 +501,18 @@ TEST(HostileClients, SlowIdleAndNonReadingClientsDoNotHoldUpOthers) {
   expectPromptAnswer("after the slow clients");
 }
 
-// A thousand clients that pipeline requests for the largest kind of document and never read the answers: each
-// costs the server a bounded turn and references to the kept bytes, so a normal client is answered at once.
+// A thousand clients (a quarter of them at the lighter load) that pipeline requests for the largest kind of
+// document and never read the answers: each costs the server a bounded turn and references to the kept bytes, so
+// a normal client is answered at once.
 TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
   raiseDescriptorLimit();
   document("/NYA.xml");
   std::string burst;
   for (int i = 0; i < 200; ++i) burst += RawHttp::get("/NYA.xml");
   size_t before = residentBytes();
+  const int kFlood = toolstest::lightLoad() ? 250 : 1000;
   std::vector<std::unique_ptr<RawHttp>> flood;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < kFlood; ++i) {
     flood.push_back(std::make_unique<RawHttp>(port()));
     ASSERT_TRUE(flood.back()->connected()) << "flood connection " << i;
     ssize_t sent = ::send(flood.back()->fd(), burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -538,11 +540,11 @@ TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
         ::recv(f->fd(), status, sizeof status, MSG_WAITALL) == static_cast<ssize_t>(sizeof status))
       answered += std::memcmp(status, "HTTP/1.1 200", sizeof status) == 0;
   }
-  EXPECT_EQ(answered, 1000) << "flood connections never answered";
+  EXPECT_EQ(answered, kFlood) << "flood connections never answered";
   EXPECT_LT(residentBytes(), before + (96u << 20)) << "the server copies answers for clients that do not read";
   std::sort(times.begin(), times.end());
   EXPECT_LT(times.back(), kPromptSeconds) << "a normal client waited";
-  std::printf("a normal client among 1000 pipelining non-readers: median %.3f s, worst %.3f s\n",
+  std::printf("a normal client among %d pipelining non-readers: median %.3f s, worst %.3f s\n", kFlood,
               times[times.size() / 2], times.back());
   flood.clear();
   expectPromptAnswer("after the flood");

@@ -38,8 +38,7 @@ using Clock = std::chrono::steady_clock;
 using Document = DocumentStore::Document;
 
 const char* kImmutable = "public, max-age=31536000, immutable";
-// What one connection may hold of unanswered input: a head and the start of a pipelined one.
-constexpr size_t kMaxBuffered = 2 * HttpRequest::kMaxHeadBytes;
+constexpr size_t kMaxBuffered = DataServer::kMaxBufferedInput;
 // A body sent with a GET is read by its length and dropped up to this; past it the request is refused.
 constexpr long long kMaxDiscardedBody = 64 * 1024;
 // Pipelined answers given in one go before other connections get their turn.

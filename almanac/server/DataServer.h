@@ -4,6 +4,8 @@
 // worker threads. Every connection's memory is bounded before anything is read.
 #pragma once
 
+#include "HttpRequest.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -12,6 +14,9 @@ class DocumentStore;
 
 class DataServer {
  public:
+  // What one connection may hold of unanswered input: a head and the start of a pipelined one.
+  static constexpr size_t kMaxBufferedInput = 2 * HttpRequest::kMaxHeadBytes;
+
   struct Options {
     std::string host = "127.0.0.1";
     int port = 0;            // 0: any free port (see port())

@@ -3,6 +3,7 @@
 #include "PlayByPlay.h"
 #include "TestServer.h"
 #include "ToolsTestSupport.h"
+#include "waitLimit.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -25,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 httplib::Client client() {
   httplib::Client c("127.0.0.1", TestServer::shared().port());
   c.set_connection_timeout(5);
-  c.set_read_timeout(10);
+  // A document not kept yet is made first, which under the sanitizers on a busy machine takes tens of seconds.
+  c.set_read_timeout(waitLimit::seconds(30));
   return c;
 }
 
@@ -166,7 +168,7 @@ TEST(DataServer, HeadGivesTheHeadersAndOtherMethodsAreRefused) {
 
 TEST(DataServer, TwoHundredClientsAtOnce) {
   const char* paths[] = {"/NYA.xml", "/BOS2004.xml", "/CHN1908.xml", "/NYA192704150.xml", "/XYZ.xml"};
-  const int clients = 200;
+  const int clients = lightLoad() ? 40 : 200;
   std::atomic<int> ok{0}, notFound{0}, failed{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
@@ -191,7 +193,10 @@ TEST(DataServer, TwoHundredClientsAtOnce) {
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(ok, clients * 4 / 5);
   EXPECT_EQ(notFound, clients / 5);
-  EXPECT_LT(secs, 10.0);
+  // Under the thread sanitizer the first renders alone take longer than this, however the clients are served.
+  if (!lightLoad()) {
+    EXPECT_LT(secs, static_cast<double>(waitLimit::seconds(10).count()));
+  }
 }
 
 // A client that connects and sends nothing holds up no one, and is dropped after the timeout.

@@ -3,6 +3,7 @@
 #include "DocumentStore.h"
 #include "RawHttp.h"
 #include "TestServer.h"
+#include "ToolsTestSupport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -325,6 +328,49 @@ TEST(HostileClients, AConnectionLastsAsLongAsTheClientAsks) {
   }
 }
 
+// A head whose last line breaks come in two reads, cut at any of their bytes, or whose lines end in bare LF, is
+// seen to end and answered. Each first part is read by the server before the rest is sent; the connections wait
+// side by side, so that a head never seen to end costs one timeout, not one each.
+TEST(HostileClients, AHeadCutInItsLastLineBreaksIsAnswered) {
+  const char* const heads[][2] = {
+      {"CRLF", "GET /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"bare LF", "GET /NYA.xml HTTP/1.1\nHost: x\n\n"},
+      {"CRLF then LF", "GET /NYA.xml HTTP/1.1\r\nHost: x\r\n\n"},
+      {"LF then CRLF", "GET /NYA.xml HTTP/1.1\nHost: x\n\r\n"},
+  };
+  // A timeout past the test's waits: a connection it ends has had its head seen or never will.
+  TestServer own(TestServer::sharedStore(), static_cast<int>(kPromptSeconds));
+  const std::string nya = document("/NYA.xml");
+  struct Cut {
+    std::string label, first, rest;
+    std::unique_ptr<RawHttp> conn;
+  };
+  std::vector<Cut> cuts;
+  for (const auto& h : heads) {
+    const std::string head = h[1];
+    const size_t breaks = head.size() - head.find_last_not_of("\r\n") - 1;
+    for (size_t at = head.size() - breaks; at < head.size(); ++at)
+      cuts.push_back(
+          {std::string(h[0]) + " cut after " + std::to_string(at) + " of " + std::to_string(head.size()) + " bytes",
+           head.substr(0, at), head.substr(at), nullptr});
+  }
+  for (auto& k : cuts) {
+    k.conn = std::make_unique<RawHttp>(own.port());
+    ASSERT_TRUE(k.conn->connected()) << k.label;
+    int yes = 1;
+    ::setsockopt(k.conn->fd(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    ASSERT_TRUE(k.conn->send(k.first)) << k.label;
+  }
+  for (auto& k : cuts) ASSERT_TRUE(k.conn->waitUntilRead(kPromptMillis)) << k.label << ": the server never read it";
+  for (auto& k : cuts) ASSERT_TRUE(k.conn->send(k.rest)) << k.label;
+  for (auto& k : cuts) {
+    auto r = k.conn->read(kPromptMillis);
+    EXPECT_TRUE(r.ok) << k.label << ": never answered (the head's end was not seen)";
+    EXPECT_EQ(r.status, 200) << k.label;
+    EXPECT_TRUE(r.body == nya) << k.label;
+  }
+}
+
 TEST(HostileClients, PipelinedRequestsAreAnsweredInOrder) {
   const std::string nya = document("/NYA.xml"), bos = document("/BOS2004.xml");
   RawHttp c(port());
@@ -369,7 +415,8 @@ TEST(HostileClients, PipelinedAnswersTakenSlowlyArriveWhole) {
       {RawHttp::get("/NYA.xml"), false, 200, document("/NYA.xml")},
       {RawHttp::get("/CHN.xml", "Range: bytes=1000-110999\r\n"), false, 206, chn.substr(1000, 110000)},
   };
-  constexpr size_t kAsked = 100, kKinds = sizeof asks / sizeof asks[0];
+  constexpr size_t kKinds = sizeof asks / sizeof asks[0];
+  const size_t kAsked = toolstest::lightLoad() ? 2 * kKinds : 100;
   std::string pipeline;
   for (size_t i = 0; i < kAsked; ++i) pipeline += asks[i % kKinds].request;
   RawHttp c(port(), 16384);
@@ -454,16 +501,18 @@ TEST(HostileClients, SlowIdleAndNonReadingClientsDoNotHoldUpOthers) {
   expectPromptAnswer("after the slow clients");
 }
 
-// A thousand clients that pipeline requests for the largest kind of document and never read the answers: each
-// costs the server a bounded turn and references to the kept bytes, so a normal client is answered at once.
+// A thousand clients (a quarter of them at the lighter load) that pipeline requests for the largest kind of
+// document and never read the answers: each costs the server a bounded turn and references to the kept bytes, so
+// a normal client is answered at once.
 TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
   raiseDescriptorLimit();
   document("/NYA.xml");
   std::string burst;
   for (int i = 0; i < 200; ++i) burst += RawHttp::get("/NYA.xml");
   size_t before = residentBytes();
+  const int kFlood = toolstest::lightLoad() ? 250 : 1000;
   std::vector<std::unique_ptr<RawHttp>> flood;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < kFlood; ++i) {
     flood.push_back(std::make_unique<RawHttp>(port()));
     ASSERT_TRUE(flood.back()->connected()) << "flood connection " << i;
     ssize_t sent = ::send(flood.back()->fd(), burst.data(), burst.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -491,11 +540,11 @@ TEST(HostileClients, APipelineFloodDoesNotHoldUpOthers) {
         ::recv(f->fd(), status, sizeof status, MSG_WAITALL) == static_cast<ssize_t>(sizeof status))
       answered += std::memcmp(status, "HTTP/1.1 200", sizeof status) == 0;
   }
-  EXPECT_EQ(answered, 1000) << "flood connections never answered";
+  EXPECT_EQ(answered, kFlood) << "flood connections never answered";
   EXPECT_LT(residentBytes(), before + (96u << 20)) << "the server copies answers for clients that do not read";
   std::sort(times.begin(), times.end());
   EXPECT_LT(times.back(), kPromptSeconds) << "a normal client waited";
-  std::printf("a normal client among 1000 pipelining non-readers: median %.3f s, worst %.3f s\n",
+  std::printf("a normal client among %d pipelining non-readers: median %.3f s, worst %.3f s\n", kFlood,
               times[times.size() / 2], times.back());
   flood.clear();
   expectPromptAnswer("after the flood");
@@ -728,7 +777,7 @@ TEST(QueueBudget, ASlowReadersDeadlineFollowsWhatItReads) {
   // Every answer waiting passes a budget of one byte, so the reader is held after each; a one-second timeout.
   TestServer own(TestServer::sharedStore(), budgeted(1, 1));
   RawHttp c(own.port(), 16384);
-  constexpr int kPipelined = 4;
+  const int kPipelined = toolstest::lightLoad() ? 2 : 4;
   std::string pipeline;
   for (int i = 0; i < kPipelined; ++i) pipeline += RawHttp::get("/CHN.xml");
   ASSERT_TRUE(c.send(pipeline));

@@ -1,5 +1,5 @@
-// The request reader at its edges: the header-line limit, and the If-None-Match and Range values as a front
-// cache sends them.
+// The request reader at its edges: the header-line limit, the head's end however the reads cut it, and the
+// If-None-Match and Range values as a front cache sends them.
 #include "HttpRequest.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +119,47 @@ TEST(HttpRequest, ARangeIsCutToTheDocument) {
       EXPECT_EQ(first, k.first) << k.header << " of " << k.size;
       EXPECT_EQ(last, k.last) << k.header << " of " << k.size;
     }
+  }
+}
+
+// Heads as clients end them: CRLF, bare LF, and the two mixed. A request pipelined behind each shows where the
+// head was found to end.
+const char* const kHeadEndings[][2] = {
+    {"CRLF", "GET /NYA.xml HTTP/1.1\r\nHost: x\r\n\r\n"},
+    {"bare LF", "GET /NYA.xml HTTP/1.1\nHost: x\n\n"},
+    {"CRLF then LF", "GET /NYA.xml HTTP/1.1\r\nHost: x\r\n\n"},
+    {"LF then CRLF", "GET /NYA.xml HTTP/1.1\nHost: x\n\r\n"},
+};
+
+// A head arriving in two reads, split at any byte, ends where it ends: the scan resumed from where the previous
+// call stopped still sees a blank line whose bytes came in both.
+TEST(HttpRequest, AHeadSplitAnywhereIsSeenToEnd) {
+  const std::string next = "GET /ARI.xml HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (const auto& k : kHeadEndings) {
+    const std::string head = k[1], stream = head + next;
+    for (size_t split = 1; split < head.size(); ++split) {
+      HttpRequest r;
+      size_t scan = 0;
+      ASSERT_EQ(r.parse(std::string_view(stream).substr(0, split), scan), HttpRequest::Parse::Incomplete)
+          << k[0] << ", first read of " << split << " bytes";
+      EXPECT_EQ(r.parse(stream, scan), HttpRequest::Parse::Complete) << k[0] << ", split after " << split << " bytes";
+      EXPECT_EQ(r.headLength, head.size()) << k[0] << ", split after " << split << " bytes";
+      EXPECT_EQ(r.path, "/NYA.xml") << k[0] << ", split after " << split << " bytes";
+    }
+  }
+}
+
+// The same head a byte at a time, as a slow client sends it: complete at its last byte and not before.
+TEST(HttpRequest, AHeadSentAByteAtATimeEndsAtItsLastByte) {
+  for (const auto& k : kHeadEndings) {
+    const std::string head = k[1];
+    HttpRequest r;
+    size_t scan = 0;
+    for (size_t n = 1; n < head.size(); ++n)
+      ASSERT_EQ(r.parse(std::string_view(head).substr(0, n), scan), HttpRequest::Parse::Incomplete)
+          << k[0] << ", " << n << " bytes";
+    EXPECT_EQ(r.parse(head, scan), HttpRequest::Parse::Complete) << k[0];
+    EXPECT_EQ(r.headLength, head.size()) << k[0];
   }
 }
 

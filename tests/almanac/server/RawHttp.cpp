@@ -4,8 +4,12 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -111,5 +115,51 @@ bool RawHttp::closedWithin(int timeoutMs) {
     ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return true;
   }
+  return false;
+}
+
+namespace {
+
+// The bytes the server's end of a loopback connection has received and not read yet, from the kernel's table of
+// connections; -1 while it is not listed.
+long unreadAtServer(int serverPort, int clientPort) {
+  char local[32], remote[32];
+  std::snprintf(local, sizeof local, "0100007F:%04X", serverPort);
+  std::snprintf(remote, sizeof remote, "0100007F:%04X", clientPort);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    char l[64], r[64];
+    unsigned state = 0;
+    unsigned long tx = 0, rx = 0;
+    if (std::sscanf(line.c_str(), "%*d: %63s %63s %x %lx:%lx", l, r, &state, &tx, &rx) == 5 &&
+        std::string(l) == local && std::string(r) == remote)
+      return static_cast<long>(rx);
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool RawHttp::waitUntilRead(int timeoutMs) { return waitUntilTaken(timeoutMs, true); }
+
+bool RawHttp::waitUntilReceived(int timeoutMs) { return waitUntilTaken(timeoutMs, false); }
+
+bool RawHttp::waitUntilTaken(int timeoutMs, bool read) {
+  sockaddr_in self{}, peer{};
+  socklen_t len = sizeof self;
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&self), &len) != 0) return false;
+  len = sizeof peer;
+  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    // Nothing left unacknowledged here, and nothing unread there.
+    int unacked = -1;
+    if (::ioctl(fd_, SIOCOUTQ, &unacked) == 0 && unacked == 0 &&
+        (!read || unreadAtServer(ntohs(peer.sin_port), ntohs(self.sin_port)) == 0))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (std::chrono::steady_clock::now() < end);
   return false;
 }

@@ -34,6 +34,11 @@ class RawHttp {
   Reply read(int timeoutMs = 5000, bool headOnly = false);
   // Whether the server ends the connection (end of stream or reset) within timeoutMs, reading what comes.
   bool closedWithin(int timeoutMs);
+  // Waits until the server has read every byte sent so far off its socket (not only received it), so that what
+  // is sent next comes to it in a read of its own; false when it has not within timeoutMs.
+  bool waitUntilRead(int timeoutMs);
+  // Waits until the server's end has received every byte sent so far, read or not.
+  bool waitUntilReceived(int timeoutMs);
   // Later reads take at most bytes off the socket at a time, each after a pause: a client slower than the server.
   void readSlowly(size_t bytes, int pauseMs);
 
@@ -42,6 +47,7 @@ class RawHttp {
 
  private:
   bool fill(int timeoutMs);
+  bool waitUntilTaken(int timeoutMs, bool read);
   int fd_ = -1;
   std::string buffer_;
   size_t readBytes_ = 65536;

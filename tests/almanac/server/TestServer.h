@@ -22,6 +22,8 @@ class TestServer {
 
   int port() const { return server_->port(); }
   DataServer& server() { return *server_; }
+  // The thread run() is called on: with one thread in the options, every connection is handled there.
+  std::thread::id runThread() const { return thread_.get_id(); }
   // Stops the server and waits for run() to return; seconds taken.
   double stop();
 

@@ -10,6 +10,11 @@ std::string cacheDir() { return ZEPHLIN_TEST_CACHE; }
 std::string standingsDir() { return std::string(ZEPHLIN_TEST_OUT) + "/xml/standings"; }
 std::string projectRoot() { return ZEPHLIN_TEST_ROOT; }
 
+bool lightLoad() {
+  const char* load = std::getenv("ALMANAC_TEST_LOAD");
+  return load && std::string(load) == "light";
+}
+
 const BaseballData& data() {
   static BaseballData loaded;
   static std::string error;

@@ -15,6 +15,10 @@ std::string cacheDir();      // the unpacked public data
 std::string standingsDir();  // the standings files the fixture wrote
 std::string projectRoot();
 
+// Whether the load tests run at a lighter size (ALMANAC_TEST_LOAD=light, set for the thread-sanitizer build, where
+// every thread and access costs many times more): fewer clients and answers, the same races.
+bool lightLoad();
+
 // The data, read on first use; the test fails at once when it cannot be read.
 const BaseballData& data();
 // What prepare recorded in cacheDir(), read once.

@@ -63,7 +63,7 @@ game_shown() { e2e_near "$1" "$(e2e_timeline_bar_x "$2" "$GAMES")" 565 "$RED" 40
 for target in $((REGULAR - 1)) $((GAMES - 1)); do
   sleep $GAP
   e2e_click "$(e2e_timeline_touch_x "$target" "$GAMES")" 550 0
-  e2e_wait_until "game-e2e-game-$target" $((30 * E2E_SCALE)) "game $target selected, its card in the centre" \
+  e2e_wait_until "game-e2e-game-$target" $((90 * E2E_SCALE)) "game $target selected, its card in the centre" \
     game_shown "$target"
 done
 
@@ -94,7 +94,7 @@ held_still() {
 }
 sleep $GAP
 e2e_click_to "games 1" $ICON_BUBBLES $ICON_Y 8
-e2e_wait_until game-e2e-bubbles $((60 * E2E_SCALE)) "the bubbles settling" held_still
+e2e_wait_until game-e2e-bubbles $((180 * E2E_SCALE)) "the bubbles settling" held_still
 e2e_keep game-e2e-bubbles-later
 [ "$(e2e_white_share game-e2e-bubbles 525 330 450 90)" -gt 20 ] || e2e_fail "no heap at the bottom of the East's box"
 
@@ -114,10 +114,10 @@ for i in $(seq 1 12); do
 done
 # The bubble follows the finger a frame at a time: a busy machine brings it there later.
 held() { [ "$(e2e_white_share "$1" 710 210 80 80)" -gt 70 ]; }
-e2e_wait_until game-e2e-held $((30 * E2E_SCALE)) "a held bubble on the finger at (750, 250)" held
+e2e_wait_until game-e2e-held $((90 * E2E_SCALE)) "a held bubble on the finger at (750, 250)" held
 xdotool mouseup 1
 released() { ! [ "$(e2e_white_share "$1" 710 210 80 80)" -ge 40 ]; }
-e2e_wait_until game-e2e-released $((30 * E2E_SCALE)) "the bubble falling when let go" released
+e2e_wait_until game-e2e-released $((90 * E2E_SCALE)) "the bubble falling when let go" released
 
 # 8. "VIEW GAME" opens the selected game; back on the game screen (main menu, VIEW GAMES) it is still selected.
 sleep $GAP

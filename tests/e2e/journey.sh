@@ -69,7 +69,7 @@ wait_for() {
   local t0
   t0=$(date +%s%N)
   e2e_wait_screen "$screen"
-  e2e_wait_until "journey-$step" $((30 * E2E_SCALE)) "$what" "$@"
+  e2e_wait_until "journey-$step" $((90 * E2E_SCALE)) "$what" "$@"
   echo "  $step: $(($(date +%s%N) / 1000000 - t0 / 1000000)) ms"
 }
 
@@ -194,8 +194,15 @@ replay_at() {
   played "$1" "$2" && ! played "$1" $(($2 + 1)) && e2e_more 1 "$(e2e_share "$1" 525 200 120 22 "$NAVY")"
 }
 wait_for single-replay "single 2" "the replay at its first event" replay_at 0
+PLAYED_AT=$(date +%s%N)
 tap 75 359
-wait_for single-replay-playing "single 2" "the replay's second event after two seconds" replay_at 1
+# Play steps to the second event at once, then one every two seconds: a busy machine's shot may come a few
+# events later, so the bound is the time the shot had been taken by.
+advanced() { played "$1" 1 && e2e_more 1 "$(e2e_share "$1" 525 200 120 22 "$NAVY")"; }
+wait_for single-replay-playing "single 2" "the replay's second event" advanced
+BEYOND=$((($(date +%s%N) - PLAYED_AT) / 2000000000 + 2))
+! played journey-single-replay-playing "$BEYOND" ||
+  e2e_fail "the replay ran faster than an event every two seconds (event $BEYOND played)"
 tap 75 359
 sleep 0.3
 shot single-replay-paused

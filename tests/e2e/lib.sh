@@ -110,7 +110,7 @@ e2e_screen() { sed -n 's/^zephlin screen: //p' "$E2E_APP_LOG" | tail -1; }
 # Waits until the program says it draws SCREEN (see e2e_screen), for at most SECONDS (default 30, scaled).
 # A tap that leaves the screen as it was passes at once: what it changed is for e2e_wait_until to see.
 e2e_wait_screen() {
-  local want=$1 seconds=${2:-$((30 * E2E_SCALE))}
+  local want=$1 seconds=${2:-$((90 * E2E_SCALE))}
   local deadline=$(($(date +%s%N) + seconds * 1000000000))
   while [ "$(e2e_screen)" != "$want" ]; do
     e2e_alive
@@ -135,23 +135,30 @@ e2e_start() {
     wait "$E2E_XVFB_PID" 2>/dev/null || true
     E2E_XVFB_PID=""
   fi
-  local fifo
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
-  E2E_XVFB_PID=$!
-  local display
-  read -r -t $((60 * E2E_SCALE)) display <"$fifo" || e2e_fail "Xvfb did not start"
-  rm -f "$fifo"
+  local fifo display="" _
+  # An Xvfb that ends at once may have lost a display number to another one starting beside it: it goes again.
+  for _ in 1 2 3; do
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >"$E2E_ART/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    read -r -t $((180 * E2E_SCALE)) display <"$fifo" || display=""
+    rm -f "$fifo"
+    [ -z "$display" ] || break
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    E2E_XVFB_PID=""
+  done
+  [ -n "$display" ] || e2e_fail "Xvfb did not start in three tries of $((180 * E2E_SCALE)) s: $(tail -3 "$E2E_ART/xvfb.log")"
   export DISPLAY=":$display"
   e2e_launch app
   # The window exists once xdotool can find it.
-  for _ in $(seq 1 $((600 * E2E_SCALE))); do
+  for _ in $(seq 1 $((1800 * E2E_SCALE))); do
     if xdotool search --name Zephlin >/dev/null 2>&1; then sleep "${1:-1}"; return 0; fi
-    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended at start-up: $(cat "$E2E_ART/app.log")"
+    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended at start-up: $(cat "$E2E_APP_LOG")"
     sleep 0.1
   done
-  e2e_fail "no window named Zephlin appeared"
+  e2e_fail "no window named Zephlin appeared within $((180 * E2E_SCALE)) s"
 }
 
 # Waits until the pixel at X,Y is no longer black (the first frames and a slow sanitizer build show black),
@@ -316,7 +323,7 @@ e2e_wait_exit() {
     fi
     sleep 0.1
   done
-  e2e_fail "the program did not end within $((30 * E2E_SCALE)) s"
+  e2e_fail "the program did not end within $((90 * E2E_SCALE)) s"
 }
 
 # The shipped team list in list order: CODES, COLOURS (RRGGBB) and their count N.

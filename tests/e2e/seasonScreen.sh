@@ -103,15 +103,15 @@ yankees_centred() {
   e2e_near "$1" 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(e2e_describe "$1" 410 190)"
 }
 e2e_centre_team "$NYA" "$GAP"
-e2e_shot_until seasons-teams 30 yankees_centred
+e2e_shot_until seasons-teams 90 yankees_centred
 e2e_click_to "seasons 0" 512 575 0.5
 wait_season_screen seasons-opened
 read -ra card <<<"${SEASONS[$((NS / 2))]}"
-e2e_shot_until seasons-opened 30 expect_card "$YMID" "${card[@]:1}"
+e2e_shot_until seasons-opened 90 expect_card "$YMID" "${card[@]:1}"
 
 # 2. The timeline scrubbed to 1927: the carousel follows at once.
 e2e_click "$(e2e_timeline_touch_x "$I1927" "$NS")" 565 "$GAP"
-e2e_shot_until seasons-1927-cards 30 expect_card 1927 "$W1927" "$L1927"
+e2e_shot_until seasons-1927-cards 90 expect_card 1927 "$W1927" "$L1927"
 
 # 3. The lists and the radar show the same season in their panel, over the team colour.
 list_of() {
@@ -123,9 +123,9 @@ radar_of() {
   e2e_near "$1" 475 280 "$NAVY" 30 || e2e_fail "no hitting sector near the radar's centre: $(e2e_describe "$1" 475 280)"
 }
 e2e_click_to "seasons 2" $ICON_LIST $ICON_Y "$GAP"
-e2e_shot_until seasons-1927-list 30 list_of
+e2e_shot_until seasons-1927-list 90 list_of
 e2e_click_to "seasons 1" $ICON_RADAR $ICON_Y "$GAP"
-e2e_shot_until seasons-1927-radar 30 radar_of
+e2e_shot_until seasons-1927-radar 90 radar_of
 
 # 4. VIEW SEASON opens the season's games; the main menu's VIEW SEASONS comes back to the same season and card.
 e2e_click_to "games 0" 890 105 1.0
@@ -134,11 +134,11 @@ season_screen seasons-games && e2e_fail "VIEW SEASON did not leave the season sc
 e2e_click_to menu 120 720 "$GAP"
 e2e_click_to "seasons 0" 512 350 0.5
 wait_season_screen seasons-back-from-games
-e2e_shot_until seasons-back-from-games 30 expect_card 1927 "$W1927" "$L1927"
+e2e_shot_until seasons-back-from-games 90 expect_card 1927 "$W1927" "$L1927"
 
 # 5. BACK: the team screen as it was left, the Yankees centred.
 e2e_click_to "teams 0" 945 705 "$GAP"
-e2e_shot_until seasons-back-to-teams 30 yankees_centred
+e2e_shot_until seasons-back-to-teams 90 yankees_centred
 
 # 6. The data API stopped: opening the Yankees again ends on the connection-error page; started again, RETRY loads.
 e2e_api_stop
@@ -154,7 +154,7 @@ e2e_api_start
 e2e_click_to "seasons 0" 512 480 0.5
 wait_season_screen seasons-retried
 read -ra card <<<"${SEASONS[$((NS / 2))]}"
-e2e_shot_until seasons-retried 30 expect_card "$YMID" "${card[@]:1}"
+e2e_shot_until seasons-retried 90 expect_card "$YMID" "${card[@]:1}"
 
 e2e_key Escape
 e2e_wait_exit

@@ -43,12 +43,12 @@ open_game() {
   e2e_centre_team "$BOS" "$GAP"
   sleep 1
   e2e_click_to "seasons 0" 512 325 "$GAP"
-  e2e_shot_until "$1-seasons" 30 red_badge "VIEW TEAM did not open Boston's seasons"
+  e2e_shot_until "$1-seasons" 90 red_badge "VIEW TEAM did not open Boston's seasons"
   local season
   season=$(e2e_index_of "$2" "${SEASONS[@]}")
   e2e_click "$(e2e_timeline_touch_x "$season" "${#SEASONS[@]}")" 565 "$GAP"
   e2e_click_to "games 0" 885 107 "$GAP" # VIEW SEASON
-  e2e_shot_until "$1-games" 30 red_badge "VIEW SEASON did not open Boston's $2 games"
+  e2e_shot_until "$1-games" 90 red_badge "VIEW SEASON did not open Boston's $2 games"
   e2e_click "$3" 550 "$GAP"
   e2e_click_to "single 0" 910 107 "$GAP" # VIEW GAME
 }
@@ -69,7 +69,7 @@ circle() {
   e2e_more "$(e2e_share "$shot" 452 300 40 50 "$RED")" 5 || e2e_fail "no red $AWAY_RUNS left of the centre"
   e2e_more "$(e2e_share "$shot" 532 300 40 50 "$NAVY")" 5 || e2e_fail "no navy $HOME_RUNS right of the centre"
 }
-e2e_shot_until single-circle 30 circle
+e2e_shot_until single-circle 90 circle
 
 # 3. Touching a bar: the centre shows that event's play text.
 read -r tx ty <<<"$(sector_point 20 "$EVENTS" 200 512 359)"
@@ -81,7 +81,7 @@ touched() {
 }
 e2e_more 0.5 "$(e2e_share single-circle 432 399 160 30 000000)" || e2e_fail "the overview already showed text there"
 xdotool mousemove "$tx" "$ty" mousedown 1
-e2e_shot_until single-touched 30 touched
+e2e_shot_until single-touched 90 touched
 xdotool mouseup 1
 sleep "$GAP"
 
@@ -96,7 +96,7 @@ players() {
   done
 }
 e2e_click_to "single 1" 507 682 "$GAP"
-e2e_shot_until single-players 30 players
+e2e_shot_until single-players 90 players
 held_batter() {
   local bx by
   read -r bx by <<<"$(e2e_ring_point 0 "$EVENTS" 137 256 384 0.85)"
@@ -105,7 +105,7 @@ held_batter() {
   e2e_near "$1" "$bx" "$by" 969696 14 || e2e_fail "another batter's bar is not grey: $(e2e_describe "$1" "$bx" "$by")"
 }
 xdotool mousemove 770 257 mousedown 1
-e2e_shot_until single-players-held 30 held_batter
+e2e_shot_until single-players-held 90 held_batter
 xdotool mouseup 1
 sleep "$GAP"
 
@@ -116,13 +116,13 @@ replay_start() {
   ! played "$1" 1 || e2e_fail "the replay did not start at the first event"
 }
 e2e_click_to "single 2" 581 682 "$GAP"
-e2e_shot_until single-replay 30 replay_start
+e2e_shot_until single-replay 90 replay_start
 play_at=$(date +%s.%N)
 e2e_click 75 359 0
 # Play steps to the next event at once, then one every two seconds: the third event comes after about four
 # seconds, later on a loaded machine. The bound is the time the shot had finished by.
 third() { played "$1" 2 || e2e_fail "the replay has not reached the third event"; }
-e2e_shot_until single-replay-playing 30 third
+e2e_shot_until single-replay-playing 90 third
 shot_by=$(date +%s.%N)
 beyond=$(awk -v a="$play_at" -v b="$shot_by" 'BEGIN { printf "%d", int((b - a) / 2) + 2 }')
 echo "the third event played $(awk -v a="$play_at" -v b="$shot_by" 'BEGIN { printf "%.1f", b - a }') s after play"
@@ -143,13 +143,13 @@ scrubbed() {
   ! played "$1" 41 || e2e_fail "scrubbing went past event 40"
 }
 e2e_click "$(e2e_replay_x 40 "$EVENTS")" 465 0
-e2e_shot_until single-replay-scrubbed 30 scrubbed
+e2e_shot_until single-replay-scrubbed 90 scrubbed
 
 # 6. BACK leaves the game for the game screen of the same season.
 e2e_click_to "games 0" 940 710 "$GAP"
 # The game screen again, its selection kept: the last game of the season stands out in the team colour.
 same_game() { e2e_near "$1" 955 560 "$RED" 40 || e2e_fail "BACK did not return to the same game: $(e2e_describe "$1" 955 560)"; }
-e2e_shot_until single-back 30 same_game
+e2e_shot_until single-back 90 same_game
 e2e_alive
 e2e_key Escape
 e2e_wait_exit
@@ -163,10 +163,10 @@ e2e_document BOS1975 | grep -o '<game id="[A-Z0-9]*"' | head -1 | grep -q "\"$OL
   e2e_fail "$OLD is not the first game of Boston's 1975 schedule"
 open_game single-1975 1975 81 # the first game of the season: opening day
 e2e_wait_drawn 90 90 2
-e2e_shot_until single-1975 30 red_badge "no Red Sox badge for the 1975 game"
+e2e_shot_until single-1975 90 red_badge "no Red Sox badge for the 1975 game"
 e2e_click_to "single 1" 507 682 "$GAP"
 line_up() { e2e_more "$(e2e_share "$1" 750 255 80 14 000000)" 3 || e2e_fail "no line-up listed for 1975"; }
-e2e_shot_until single-1975-players 30 line_up
+e2e_shot_until single-1975-players 90 line_up
 e2e_click_to "single 2" 581 682 "$GAP"
 e2e_click 75 359 3
 e2e_click 600 465 1

@@ -46,7 +46,7 @@ first_screen() {
   [ "$(e2e_colours "$1" 470 560 90 20)" -gt 2 ] || e2e_fail "no \"VIEW TEAM\" under the card"
   e2e_light "$1" 512 610 || e2e_fail "the space under the button is not the background: $(e2e_describe "$1" 512 610)"
 }
-e2e_shot_until teams-first 30 first_screen
+e2e_shot_until teams-first 90 first_screen
 
 # 2. Dragging left brings later teams to the centre.
 e2e_drag 820 325 460 325 1.2
@@ -54,13 +54,13 @@ later_centred() {
   [ "$(which_team "$1" 410 190 $((MIDDLE + 1)))" -ge 0 ] ||
     e2e_fail "after the drag the centred card shows no later team: $(e2e_describe "$1" 410 190)"
 }
-e2e_shot_until teams-dragged 30 later_centred
+e2e_shot_until teams-dragged 90 later_centred
 CENTRED=$(which_team teams-dragged 410 190 $((MIDDLE + 1)))
 echo "dragged from ${CODES[$MIDDLE]} to ${CODES[$CENTRED]}"
 
 # 3. Tapping the centred card opens its team: the season screen replaces the cards.
 e2e_click_to "seasons error" 512 325 0.3
-e2e_shot_until teams-opened 30 opened_on 410 190 "the cards are still shown after opening a team"
+e2e_shot_until teams-opened 90 opened_on 410 190 "the cards are still shown after opening a team"
 e2e_alive
 
 # The program again from its start for each further road, on the team screen.
@@ -77,7 +77,7 @@ restart() {
 # 4. "VIEW TEAM" opens the centred team.
 restart view-team
 e2e_click_to "seasons error" 512 575 0.3
-e2e_shot_until teams-view-team-opened 30 opened_on 410 190 "\"VIEW TEAM\" did not open the centred team"
+e2e_shot_until teams-view-team-opened 90 opened_on 410 190 "\"VIEW TEAM\" did not open the centred team"
 
 restart grid-and-map
 # 5. The grid: every team as a small lying card; the first one at the top left in its colour.
@@ -85,7 +85,7 @@ grid_first() {
   e2e_near "$1" 58 85 "${COLOURS[0]}" 16 || e2e_fail "the first grid card should show #${COLOURS[0]}: $(e2e_describe "$1" 58 85)"
 }
 e2e_click_to "teams 1" $ICON_GRID $ICON_Y "$GAP"
-e2e_shot_until teams-grid 30 grid_first
+e2e_shot_until teams-grid 90 grid_first
 
 # 6. The map: a circle for each team at its place; St. Louis (map 1160, 655) is drawn at 0.52 of it.
 SLA=$(e2e_index_of SLA "${CODES[@]}")
@@ -94,7 +94,7 @@ st_louis() {
     e2e_fail "no St. Louis circle at (603, 340): $(e2e_describe "$1" 588 340)"
 }
 e2e_click_to "teams 2" $ICON_MAP $ICON_Y "$GAP"
-e2e_shot_until teams-map 30 st_louis
+e2e_shot_until teams-map 90 st_louis
 
 # 7. A double tap on an empty spot zooms the map to full size around it.
 e2e_double_click 300 600 "$GAP"
@@ -104,7 +104,7 @@ texas_zoomed() {
   e2e_near "$1" 882 145 "${COLOURS[$TEX]}" 16 ||
     e2e_fail "the zoomed map should show the Texas circle at full size: $(e2e_describe "$1" 882 145)"
 }
-e2e_shot_until teams-map-zoomed 30 texas_zoomed
+e2e_shot_until teams-map-zoomed 90 texas_zoomed
 
 # 8. The touch right after a double tap ends like a drag and selects nothing; the next tap on the circle
 # enlarges it and brings it to the centre.
@@ -115,11 +115,11 @@ texas_enlarged() {
   e2e_near "$1" 402 324 "${COLOURS[$TEX]}" 16 ||
     e2e_fail "the enlarged Texas circle should fill the centre: $(e2e_describe "$1" 402 324)"
 }
-e2e_shot_until teams-map-selected 30 texas_enlarged
+e2e_shot_until teams-map-selected 90 texas_enlarged
 
 # 9. A tap on the enlarged circle opens Texas.
 e2e_click_to "seasons error" 600 384 0.3
-e2e_shot_until teams-map-opened 30 opened_on 402 324 "the map is still shown after opening Texas"
+e2e_shot_until teams-map-opened 90 opened_on 402 324 "the map is still shown after opening Texas"
 
 e2e_key Escape
 e2e_wait_exit

@@ -10,8 +10,10 @@
 #include "selectASeason.h"
 #include "selectATeam.h"
 #include "selectATeamViewCards.h"
+#include "screenReport.h"
 #include "singleGame.h"
 #include "startupClock.h"
+#include "subViewScreen.h"
 #include "zephlinController.h"
 
 namespace {
@@ -120,6 +122,30 @@ void testApp::draw() {
   ofSetColor(255, 255, 255, 255);
   screenBorder.draw();
   if (!initialized) readyToInit = true;
+  if (screenReport::enabled()) screenReport::shown(drawnScreen());
+}
+
+std::string testApp::drawnScreen() {
+  if (!initialized) return "starting";
+  if (controller->getViewChanged(false)) return "switching";
+  if (controller->isShowingMainMenu()) return menu.getPage() == mainMenu::aboutPage ? "about" : "menu";
+  static const char* const names[] = {"teams", "seasons", "games", "single"};
+  const int id = controller->getCurView();
+  const std::string name = id >= 0 && id < 4 ? names[id] : "view " + std::to_string(id);
+  bool loaded = false;
+  int sub = -1;
+  baseView* view = views[id];
+  if (view == teamView) {
+    loaded = teamView->getLoaded();
+    if (!controller->getSubViewChanged(false)) sub = controller->getSubView();
+  } else if (auto* screen = dynamic_cast<subViewScreen*>(view)) {
+    loaded = screen->getLoaded();
+    sub = screen->getShownSubView();
+  } else {
+    return name;
+  }
+  if (!loaded) return name + (loading->isShowingError() ? " error" : " loading");
+  return name + " " + std::to_string(sub);
 }
 
 void testApp::exit() { imagePixelCache::getInstance()->stopDecodingAhead(); }

@@ -1,6 +1,7 @@
 // The application object: hosts everything on screen, defers heavy start-up to the first update after
 // the first frame, switches views through the controller and routes touches.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "baseView.h"
@@ -50,6 +51,8 @@ class testApp : public ofxWebOSApp {
   enum class TouchKind { down, moved, up };
   void routeTouch(ofTouchEventArgs& touch, TouchKind kind);
   bool changePending();
+  // What draw put on screen, for the screen report: "single 0", "games loading", "menu", ...
+  std::string drawnScreen();
 
   ofxKolmoImageTexture background;
   border screenBorder;

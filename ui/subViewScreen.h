@@ -29,6 +29,7 @@ class subViewScreen : public baseView {
   baseView* shownSubView();
 
   bool getLoaded() const { return loaded; }
+  int getShownSubView() const { return shownId; }
   selectButton& getBackButton() { return backButton; }
   viewMenu& getViewMenu() { return menu; }
   teamTitle& getTitle() { return title; }

@@ -40,9 +40,13 @@ uint64_t monotonicMicros() {
 }
 
 const Rgba kBlack{0, 0, 0, 255};
-// The loaders give up on a transfer after this; a fault must show as the error page soon after.
+// The loaders give up on a transfer after this; a fault must show as the error page soon after the fault has
+// read the request. The margin is for a busy machine: a loader without the limit still never gets there, since
+// a silent fault holds the connection for good and a slow one answers after the limit.
 const int kLimitSeconds = 2;
-const int kMarginMillis = 3000;
+const int kMarginMillis = 10000;
+// For the request to reach the fault: threads that a busy machine seldom runs.
+const int kReachMillis = 20000;
 
 // A wait for an event, its limit scaled for this build (a sanitizer build of the almanac renders slowly).
 int scaled(int millis) { return millis * waitLimit::scale(); }
@@ -160,13 +164,48 @@ struct LoadFaults : ::testing::Test {
   // Frames one at a time until done holds or the time is up; every frame first runs check.
   bool framesWithin(
       int millis, const std::function<bool()>& done, const std::function<void()>& check = [] {}) {
-    const steady::time_point end = steady::now() + std::chrono::milliseconds(millis);
-    while (steady::now() < end) {
+    return framesUntil(steady::now() + std::chrono::milliseconds(millis), done, check);
+  }
+  bool framesUntil(
+      steady::time_point end, const std::function<bool()>& done, const std::function<void()>& check = [] {}) {
+    do {
       h->frames(1);
       check();
       if (done()) return true;
-    }
+    } while (steady::now() < end);
     return false;
+  }
+
+  // At least n requests read, and the answer to every one read is over.
+  bool allAnswered(int n) { return proxy->requests() >= n && proxy->answered() >= proxy->requests(); }
+
+  // After a request at asked: the fault reads request number before + 1 (unless it refuses connections, when
+  // nothing reaches it), and from that moment the error page comes within the loaders' limit and the margin.
+  // The error page may come first when a busy machine runs the fault late: the loader's limit ran out meanwhile.
+  ::testing::AssertionResult errorPageAfterTheFault(
+      int before, bool reachesTheFault, steady::time_point asked, const std::function<void()>& check = [] {}) {
+    steady::time_point shown{};
+    auto watch = [&] {
+      check();
+      if (shown == steady::time_point{} && loading->isShowingError()) shown = steady::now();
+    };
+    steady::time_point from = asked;
+    if (reachesTheFault) {
+      if (!framesWithin(
+              scaled(kReachMillis), [&] { return proxy->requests() > before; }, watch))
+        return ::testing::AssertionFailure() << "the request never reached the fault within " << scaled(kReachMillis)
+                                             << " ms (is the loader pointed at the proxy?)";
+      from = proxy->requestReadAt(before + 1);
+    }
+    const steady::time_point end =
+        from + std::chrono::seconds(kLimitSeconds) + std::chrono::milliseconds(scaled(kMarginMillis));
+    if (!framesUntil(
+            end, [&] { return shown != steady::time_point{}; }, watch))
+      return ::testing::AssertionFailure()
+             << "no error page " << std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - from).count()
+             << " ms after the " << (reachesTheFault ? "fault read the request" : "request")
+             << ": the loader does not give up at its limit of " << kLimitSeconds << " s";
+    return ::testing::AssertionSuccess();
   }
 
   void tap(int x, int y) {
@@ -210,21 +249,18 @@ TEST_P(LoadFault, ShowsTheErrorPageWithinTheLimitAndRetryLoadsTheLevel) {
   ASSERT_TRUE(proxy->setMode(fault));
   const int requestsBefore = proxy->requests();
   const int framesBefore = h->frameCount();
+  const steady::time_point asked = steady::now();
   request(l);
 
   bool everLoaded = false;
   std::set<int> spinner;
-  const steady::time_point start = steady::now();
-  const bool error =
-      framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); },
-                   [&] {
-                     everLoaded = everLoaded || loaded(l);
-                     if (!loading->isShowingError()) spinner.insert(loading->getLitSegment());
-                   });
-  const long waited =
-      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - start).count());
+  const ::testing::AssertionResult error =
+      errorPageAfterTheFault(requestsBefore, fault != faultProxy::mode::refuse, asked, [&] {
+        everLoaded = everLoaded || loaded(l);
+        if (!loading->isShowingError()) spinner.insert(loading->getLitSegment());
+      });
   EXPECT_FALSE(everLoaded) << "the screen showed as loaded with whatever the fault left";
-  ASSERT_TRUE(error) << "no error page " << waited << " ms after the request";
+  ASSERT_TRUE(error);
   // A fault that holds the transfer to the limit must not hold the frames: the spinner keeps turning.
   EXPECT_GT(h->frameCount(), framesBefore);
   if (fault == faultProxy::mode::silent || fault == faultProxy::mode::slow) {
@@ -232,8 +268,6 @@ TEST_P(LoadFault, ShowsTheErrorPageWithinTheLimitAndRetryLoadsTheLevel) {
   }
   if (fault == faultProxy::mode::refuse) {
     EXPECT_EQ(proxy->requests(), requestsBefore) << "nothing should have reached a closed port";
-  } else {
-    EXPECT_GT(proxy->requests(), requestsBefore) << "the request never reached the fault";
   }
   expectErrorPageDrawn();
   EXPECT_FALSE(loaded(l));
@@ -264,11 +298,11 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, LoadFault,
 TEST_F(LoadFaults, AFrozenDataAPIShowsTheErrorPageAndRetryLoadsOnceItRunsAgain) {
   pointLoadersAt(api->baseURL());
   api->freeze();
+  const steady::time_point asked = steady::now();
   request(level::seasons);
   bool everLoaded = false;
-  const bool error =
-      framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); },
-                   [&] { everLoaded = everLoaded || loaded(level::seasons); });
+  const ::testing::AssertionResult error =
+      errorPageAfterTheFault(0, false, asked, [&] { everLoaded = everLoaded || loaded(level::seasons); });
   api->thaw();
   EXPECT_FALSE(everLoaded);
   ASSERT_TRUE(error);
@@ -282,14 +316,17 @@ TEST_F(LoadFaults, AFrozenDataAPIShowsTheErrorPageAndRetryLoadsOnceItRunsAgain) 
 // RETRY while the fault is still there asks again and comes back to the error page; the next one loads.
 TEST_F(LoadFaults, RetryWhileTheFaultLastsShowsTheErrorPageAgain) {
   ASSERT_TRUE(proxy->setMode(faultProxy::mode::status500));
+  const int first = proxy->requests();
   request(level::games);
-  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); }));
+  ASSERT_TRUE(errorPageAfterTheFault(first, true, steady::now()));
   const int before = proxy->requests();
   selectButton& r = loading->getRetryButton();
   tap(r.getX() + r.getWidth() / 2, r.getY() + r.getHeight() / 2);
   // The answer can come back within the frame that asks, so the spinner between may never be drawn.
-  ASSERT_TRUE(framesWithin(scaled(5000), [&] { return proxy->requests() > before; })) << "RETRY asked nothing";
-  ASSERT_TRUE(framesWithin((kLimitSeconds * 1000) + scaled(kMarginMillis), [&] { return loading->isShowingError(); }));
+  ASSERT_TRUE(framesWithin(scaled(kReachMillis), [&] { return proxy->requests() > before; })) << "RETRY asked nothing";
+  // The answer is over before the page is looked at: the error page of the first request still shows till then.
+  ASSERT_TRUE(framesWithin(scaled(kReachMillis), [&] { return allAnswered(before + 1); }));
+  ASSERT_TRUE(framesWithin(scaled(kMarginMillis), [&] { return loading->isShowingError(); }));
   h->frames(3);
   EXPECT_EQ(proxy->requests(), before + 1);
   EXPECT_FALSE(loaded(level::games));
@@ -312,7 +349,8 @@ TEST_F(LoadFaults, TheNewestOfTwoLoadsWins) {
     ASSERT_TRUE(proxy->setMode(faultProxy::mode::slow));
     const int before = proxy->requests();
     request(l, "NYA");
-    ASSERT_TRUE(framesWithin(scaled(5000), [&] { return proxy->requests() > before; })) << "the first load never asked";
+    ASSERT_TRUE(framesWithin(scaled(kReachMillis), [&] { return proxy->requests() > before; }))
+        << "the first load never asked";
     ASSERT_TRUE(proxy->setMode(faultProxy::mode::pass));
     request(l, "BOS");
     auto showsBoston = [&] {
@@ -323,9 +361,14 @@ TEST_F(LoadFaults, TheNewestOfTwoLoadsWins) {
     };
     ASSERT_TRUE(framesWithin(
         scaled(10000), [&] { return loaded(l); }, showsBoston));
-    // Past the moment the first answer came in, and a little more.
-    framesWithin(
-        1500, [] { return false; }, showsBoston);
+    // Past the moment the first answer came in, and a few frames more for the loader to take it.
+    ASSERT_TRUE(framesWithin(
+        scaled(kReachMillis), [&] { return allAnswered(before + 2); }, showsBoston))
+        << "the first load's late answer was never sent";
+    for (int i = 0; i < 10; ++i) {
+      h->frames(1);
+      showsBoston();
+    }
     EXPECT_TRUE(loaded(l));
     EXPECT_FALSE(loading->isShowingError());
     expectRightData(l, "BOS");

@@ -30,13 +30,14 @@ ICON_LIST=581
 
 e2e_start 1
 e2e_wait_drawn 512 610 2
+e2e_wait_screen "teams 0"
 
 # 1. The team screen: Boston to the centre, "VIEW TEAM".
 e2e_centre_team "$BOS" 1.0
 e2e_shot game-e2e-teams
 e2e_near game-e2e-teams 410 190 "$RED" 16 || e2e_fail "Boston is not centred: $(e2e_describe game-e2e-teams 410 190)"
 sleep $GAP
-e2e_click 512 575 2.0
+e2e_click_to "seasons 0" 512 575 2.0
 
 # 2. The season screen: 2004 on its timeline (band y 530..600), then "VIEW SEASON" at (825, 85).
 e2e_wait_drawn 90 60 1 || true
@@ -46,7 +47,7 @@ e2e_near game-e2e-seasons 55 90 "$RED" 20 ||
 sleep $GAP
 e2e_click "$(e2e_timeline_touch_x "$SEASON" "${#YEARS[@]}")" 565 1.0
 sleep $GAP
-e2e_click 880 105 2.0
+e2e_click_to "games 0" 880 105 2.0
 
 # 3. The game screen opens on the cards, the middle game selected.
 e2e_wait_drawn 512 350 2
@@ -57,19 +58,19 @@ e2e_near game-e2e-cards "$(e2e_timeline_bar_x $((GAMES / 2)) "$GAMES")" 565 "$RE
   e2e_fail "the middle game is not selected on the timeline: $(e2e_describe game-e2e-cards "$(e2e_timeline_bar_x $((GAMES / 2)) "$GAMES")" 565)"
 
 # 4. The last regular-season game, then the last game of the World Series.
+# Game I stands out on the timeline and the cards have followed it.
+game_shown() { e2e_near "$1" "$(e2e_timeline_bar_x "$2" "$GAMES")" 565 "$RED" 40 && e2e_near "$1" 340 230 "$RED" 24; }
 for target in $((REGULAR - 1)) $((GAMES - 1)); do
   sleep $GAP
-  e2e_click "$(e2e_timeline_touch_x "$target" "$GAMES")" 550 1.5
-  e2e_shot "game-e2e-game-$target"
-  e2e_near "game-e2e-game-$target" "$(e2e_timeline_bar_x "$target" "$GAMES")" 565 "$RED" 40 ||
-    e2e_fail "game $target is not selected: $(e2e_describe "game-e2e-game-$target" "$(e2e_timeline_bar_x "$target" "$GAMES")" 565)"
-  e2e_near "game-e2e-game-$target" 340 230 "$RED" 24 || e2e_fail "the cards did not follow to game $target"
+  e2e_click "$(e2e_timeline_touch_x "$target" "$GAMES")" 550 0
+  e2e_wait_until "game-e2e-game-$target" $((90 * E2E_SCALE)) "game $target selected, its card in the centre" \
+    game_shown "$target"
 done
 
 # 5. The standings list of that day (a World Series game shows the last regular-season day): the American
 # League in three columns of five, four and five, the East in one column of five lines, nothing below.
 sleep $GAP
-e2e_click $ICON_LIST $ICON_Y 1.5
+e2e_click_to "games 2" $ICON_LIST $ICON_Y 1.5
 e2e_shot game-e2e-list
 [ "$(e2e_white_share game-e2e-list 165 195 220 45)" -gt 10 ] || e2e_fail "no \"STANDINGS\" heading"
 for row in 0 1 2 3 4; do
@@ -92,8 +93,8 @@ held_still() {
   [ "${changed%%.*}" -lt 8000 ] 2>/dev/null
 }
 sleep $GAP
-e2e_click $ICON_BUBBLES $ICON_Y 8
-e2e_wait_until game-e2e-bubbles $((60 * E2E_SCALE)) "the bubbles settling" held_still
+e2e_click_to "games 1" $ICON_BUBBLES $ICON_Y 8
+e2e_wait_until game-e2e-bubbles $((180 * E2E_SCALE)) "the bubbles settling" held_still
 e2e_keep game-e2e-bubbles-later
 [ "$(e2e_white_share game-e2e-bubbles 525 330 450 90)" -gt 20 ] || e2e_fail "no heap at the bottom of the East's box"
 
@@ -111,22 +112,18 @@ for i in $(seq 1 12); do
   xdotool mousemove $((PX + (750 - PX) * i / 12)) $((400 + (250 - 400) * i / 12))
   sleep 0.05
 done
-sleep 0.5
-e2e_shot game-e2e-held
+# The bubble follows the finger a frame at a time: a busy machine brings it there later.
+held() { [ "$(e2e_white_share "$1" 710 210 80 80)" -gt 70 ]; }
+e2e_wait_until game-e2e-held $((90 * E2E_SCALE)) "a held bubble on the finger at (750, 250)" held
 xdotool mouseup 1
-[ "$(e2e_white_share game-e2e-held 710 210 80 80)" -gt 70 ] || e2e_fail "no held bubble on the finger at (750, 250)"
-sleep 3
-e2e_shot game-e2e-released
-[ "$(e2e_white_share game-e2e-released 710 210 80 80)" -lt 40 ] || e2e_fail "the bubble did not fall when let go"
+released() { ! [ "$(e2e_white_share "$1" 710 210 80 80)" -ge 40 ]; }
+e2e_wait_until game-e2e-released $((90 * E2E_SCALE)) "the bubble falling when let go" released
 
 # 8. "VIEW GAME" opens the selected game; back on the game screen (main menu, VIEW GAMES) it is still selected.
 sleep $GAP
-e2e_click 900 105 1.5
-e2e_alive
-sleep $GAP
-e2e_click 100 720 1.0   # the main menu
-sleep $GAP
-e2e_click 512 406 2.0   # VIEW GAMES
+e2e_click_to "single 0" 900 105 1.5
+e2e_click_to menu 100 720 $GAP   # the main menu
+e2e_click_to "games 0" 512 406 2.0   # VIEW GAMES
 e2e_shot game-e2e-back
 e2e_near game-e2e-back "$(e2e_timeline_bar_x $((GAMES - 1)) "$GAMES")" 565 "$RED" 40 ||
   e2e_fail "coming back lost the selected game: $(e2e_describe game-e2e-back "$(e2e_timeline_bar_x $((GAMES - 1)) "$GAMES")" 565)"

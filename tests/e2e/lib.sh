@@ -14,6 +14,7 @@ E2E_ALMANAC_CACHE=${E2E_ALMANAC_CACHE:-$E2E_ROOT/build/data-cache}
 mkdir -p "$E2E_ART"
 E2E_XVFB_PID=""
 E2E_APP_PID=""
+E2E_APP_LOG=/dev/null
 E2E_API_PID=""
 E2E_KEEP_PIDS=()
 # The program's exit status, for the scripts that source this file (e2e_wait_exit sets it).
@@ -94,10 +95,37 @@ e2e_fail() { echo "FAIL: $*" >&2; exit 1; }
 # Starts the program from bin/ (its data folder is bin/data/, wherever the binary was built), its output in
 # $E2E_ART/NAME.log. It fetches from this script's data API; a script that started none points it at port 1,
 # where no data API listens, so that a stray load fails instead of reaching another run's almanac.
+# The program reports each screen it draws (ZEPHLIN_SCREEN_REPORT), which e2e_wait_screen reads from that log.
 e2e_launch() {
   local url=${E2E_API_URL:-http://127.0.0.1:1}/
-  (cd "$E2E_ROOT/bin" && ZEPHLIN_BASE_URL=$url exec "$E2E_BIN") >"$E2E_ART/$1.log" 2>&1 &
+  E2E_APP_LOG="$E2E_ART/$1.log"
+  (cd "$E2E_ROOT/bin" && ZEPHLIN_BASE_URL=$url ZEPHLIN_SCREEN_REPORT=1 exec "$E2E_BIN") >"$E2E_APP_LOG" 2>&1 &
   E2E_APP_PID=$!
+}
+
+# The screen the program last said it drew: "teams 0" (a view and its sub-view 0..2), "seasons loading",
+# "games error", "single 2", "menu", "about", "switching" (the blank frame between two views) or "starting".
+e2e_screen() { sed -n 's/^zephlin screen: //p' "$E2E_APP_LOG" | tail -1; }
+
+# Waits until the program says it draws SCREEN (see e2e_screen), for at most SECONDS (default 30, scaled).
+# A tap that leaves the screen as it was passes at once: what it changed is for e2e_wait_until to see.
+e2e_wait_screen() {
+  local want=$1 seconds=${2:-$((90 * E2E_SCALE))}
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  while [ "$(e2e_screen)" != "$want" ]; do
+    e2e_alive
+    [ "$(date +%s%N)" -lt "$deadline" ] ||
+      e2e_fail "the program did not show \"$want\" within $seconds s (its last screen: \"$(e2e_screen)\"; see $E2E_APP_LOG)"
+    sleep 0.05
+  done
+}
+
+# Taps X,Y and waits until the program says it draws SCREEN, then SETTLE seconds more (default 0.6: the next tap
+# makes no double tap with this one): e2e_click_to SCREEN X Y [SETTLE].
+e2e_click_to() {
+  e2e_click "$2" "$3" 0
+  e2e_wait_screen "$1"
+  sleep "${4:-0.6}"
 }
 
 # Starts Xvfb on a free display and the program; a display of an earlier start goes first.
@@ -107,23 +135,30 @@ e2e_start() {
     wait "$E2E_XVFB_PID" 2>/dev/null || true
     E2E_XVFB_PID=""
   fi
-  local fifo
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >/dev/null 2>&1 &
-  E2E_XVFB_PID=$!
-  local display
-  read -r -t $((60 * E2E_SCALE)) display <"$fifo" || e2e_fail "Xvfb did not start"
-  rm -f "$fifo"
+  local fifo display="" _
+  # An Xvfb that ends at once may have lost a display number to another one starting beside it: it goes again.
+  for _ in 1 2 3; do
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >"$E2E_ART/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    read -r -t $((180 * E2E_SCALE)) display <"$fifo" || display=""
+    rm -f "$fifo"
+    [ -z "$display" ] || break
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    E2E_XVFB_PID=""
+  done
+  [ -n "$display" ] || e2e_fail "Xvfb did not start in three tries of $((180 * E2E_SCALE)) s: $(tail -3 "$E2E_ART/xvfb.log")"
   export DISPLAY=":$display"
   e2e_launch app
   # The window exists once xdotool can find it.
-  for _ in $(seq 1 $((600 * E2E_SCALE))); do
+  for _ in $(seq 1 $((1800 * E2E_SCALE))); do
     if xdotool search --name Zephlin >/dev/null 2>&1; then sleep "${1:-1}"; return 0; fi
-    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended at start-up: $(cat "$E2E_ART/app.log")"
+    kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "the program ended at start-up: $(cat "$E2E_APP_LOG")"
     sleep 0.1
   done
-  e2e_fail "no window named Zephlin appeared"
+  e2e_fail "no window named Zephlin appeared within $((180 * E2E_SCALE)) s"
 }
 
 # Waits until the pixel at X,Y is no longer black (the first frames and a slow sanitizer build show black),
@@ -184,6 +219,26 @@ e2e_wait_until() {
     fi
     sleep 0.1
   done
+}
+
+# Shoots NAME until "CHECK NAME ARGS..." passes, for at most SECONDS (scaled); a check that fails till then fails
+# the script with its own message. The check may call e2e_fail: the tries before the last run in a subshell.
+# e2e_shot_until NAME SECONDS CHECK ARGS...
+e2e_shot_until() {
+  local name=$1 seconds=$(($2 * E2E_SCALE)) out
+  shift 2
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  while [ "$(date +%s%N)" -lt "$deadline" ]; do
+    e2e_shot "$name"
+    if out=$("$1" "$name" "${@:2}" 2>&1); then
+      [ -z "$out" ] || echo "$out"
+      return 0
+    fi
+    e2e_alive
+    sleep 0.3
+  done
+  e2e_shot "$name"
+  "$1" "$name" "${@:2}"
 }
 
 # The screen as a raw frame for the readers below (e2e_rgb, e2e_near, e2e_darkest, e2e_share).
@@ -268,7 +323,7 @@ e2e_wait_exit() {
     fi
     sleep 0.1
   done
-  e2e_fail "the program did not end within $((30 * E2E_SCALE)) s"
+  e2e_fail "the program did not end within $((90 * E2E_SCALE)) s"
 }
 
 # The shipped team list in list order: CODES, COLOURS (RRGGBB) and their count N.

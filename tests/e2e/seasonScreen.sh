@@ -95,49 +95,54 @@ ICON_LIST=581
 
 e2e_start 1
 e2e_wait_drawn 512 610 2
+e2e_wait_screen "teams 0"
 
 # 1. The Yankees to the centre of the team carousel, then VIEW TEAM.
+# The team carousel with the Yankees centred.
+yankees_centred() {
+  e2e_near "$1" 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(e2e_describe "$1" 410 190)"
+}
 e2e_centre_team "$NYA" "$GAP"
-sleep 0.5
-e2e_shot seasons-teams
-e2e_near seasons-teams 410 190 "$NAVY" 12 || e2e_fail "the Yankees are not centred: $(e2e_describe seasons-teams 410 190)"
-e2e_click 512 575 0.5
+e2e_shot_until seasons-teams 90 yankees_centred
+e2e_click_to "seasons 0" 512 575 0.5
 wait_season_screen seasons-opened
 read -ra card <<<"${SEASONS[$((NS / 2))]}"
-expect_card seasons-opened "$YMID" "${card[@]:1}"
+e2e_shot_until seasons-opened 90 expect_card "$YMID" "${card[@]:1}"
 
 # 2. The timeline scrubbed to 1927: the carousel follows at once.
-e2e_click "$(e2e_timeline_touch_x "$I1927" "$NS")" 565 1.0
-e2e_shot seasons-1927-cards
-expect_card seasons-1927-cards 1927 "$W1927" "$L1927"
+e2e_click "$(e2e_timeline_touch_x "$I1927" "$NS")" 565 "$GAP"
+e2e_shot_until seasons-1927-cards 90 expect_card 1927 "$W1927" "$L1927"
 
 # 3. The lists and the radar show the same season in their panel, over the team colour.
-e2e_click $ICON_LIST $ICON_Y 1.0
-e2e_shot seasons-1927-list
-expect_panel seasons-1927-list "$W1927" "$L1927"
-[ "$(e2e_darkest seasons-1927-list 292 272 60 12)" -gt 200 ] || e2e_fail "no batting-average bar in the list"
-e2e_click $ICON_RADAR $ICON_Y 1.0
-e2e_shot seasons-1927-radar
-expect_panel seasons-1927-radar "$W1927" "$L1927"
-e2e_near seasons-1927-radar 475 280 "$NAVY" 30 || e2e_fail "no hitting sector near the radar's centre: $(e2e_describe seasons-1927-radar 475 280)"
+list_of() {
+  expect_panel "$1" "$W1927" "$L1927"
+  [ "$(e2e_darkest "$1" 292 272 60 12)" -gt 200 ] || e2e_fail "no batting-average bar in the list"
+}
+radar_of() {
+  expect_panel "$1" "$W1927" "$L1927"
+  e2e_near "$1" 475 280 "$NAVY" 30 || e2e_fail "no hitting sector near the radar's centre: $(e2e_describe "$1" 475 280)"
+}
+e2e_click_to "seasons 2" $ICON_LIST $ICON_Y "$GAP"
+e2e_shot_until seasons-1927-list 90 list_of
+e2e_click_to "seasons 1" $ICON_RADAR $ICON_Y "$GAP"
+e2e_shot_until seasons-1927-radar 90 radar_of
 
 # 4. VIEW SEASON opens the season's games; the main menu's VIEW SEASONS comes back to the same season and card.
-e2e_click 890 105 1.0
+e2e_click_to "games 0" 890 105 1.0
 e2e_shot seasons-games
 season_screen seasons-games && e2e_fail "VIEW SEASON did not leave the season screen"
-e2e_click 120 720 1.0
-e2e_click 512 350 1.0
+e2e_click_to menu 120 720 "$GAP"
+e2e_click_to "seasons 0" 512 350 0.5
 wait_season_screen seasons-back-from-games
-expect_card seasons-back-from-games 1927 "$W1927" "$L1927"
+e2e_shot_until seasons-back-from-games 90 expect_card 1927 "$W1927" "$L1927"
 
 # 5. BACK: the team screen as it was left, the Yankees centred.
-e2e_click 945 705 1.0
-e2e_shot seasons-back-to-teams
-e2e_near seasons-back-to-teams 410 190 "$NAVY" 12 || e2e_fail "BACK did not show the teams with the Yankees centred: $(e2e_describe seasons-back-to-teams 410 190)"
+e2e_click_to "teams 0" 945 705 "$GAP"
+e2e_shot_until seasons-back-to-teams 90 yankees_centred
 
 # 6. The data API stopped: opening the Yankees again ends on the connection-error page; started again, RETRY loads.
 e2e_api_stop
-e2e_click 512 575 1.0
+e2e_click_to "seasons error" 512 575 0.5
 for _ in $(seq 1 40); do
   e2e_shot seasons-error
   [ "$(e2e_darkest seasons-error 470 462 84 34)" -lt 100 ] && break
@@ -146,10 +151,10 @@ done
 [ "$(e2e_darkest seasons-error 470 462 84 34)" -lt 100 ] || e2e_fail "no RETRY on the connection-error page (see seasons-error.png)"
 season_screen seasons-error && e2e_fail "the season screen showed without its data"
 e2e_api_start
-e2e_click 512 480 1.0
+e2e_click_to "seasons 0" 512 480 0.5
 wait_season_screen seasons-retried
 read -ra card <<<"${SEASONS[$((NS / 2))]}"
-expect_card seasons-retried "$YMID" "${card[@]:1}"
+e2e_shot_until seasons-retried 90 expect_card "$YMID" "${card[@]:1}"
 
 e2e_key Escape
 e2e_wait_exit

@@ -24,6 +24,9 @@ which_team() {
 opened() {
   e2e_light "$1" "$2" "$3" || [ "$(e2e_darkest "$1" 918 696 60 24)" -lt 100 ]
 }
+# No data API runs for this script: a team opened ends on the season screen's connection-error page, as the
+# program says, drawn where X,Y was covered: opened_on SHOT X Y WHAT.
+opened_on() { opened "$1" "$2" "$3" || e2e_fail "$4: $(e2e_describe "$1" "$2" "$3")"; }
 
 # Touches far enough apart in time that no two make a double tap.
 GAP=0.8
@@ -33,26 +36,31 @@ ICON_MAP=581
 
 e2e_start 1
 e2e_wait_drawn 512 610 2
+e2e_wait_screen "teams 0"
 
 # 1. The first screen: the carousel with the middle team of the list centred, "VIEW TEAM" below it.
-e2e_shot teams-first
 MIDDLE=$((N / 2))
-e2e_near teams-first 410 190 "${COLOURS[$MIDDLE]}" 12 ||
-  e2e_fail "the centred card should show ${CODES[$MIDDLE]}'s colour #${COLOURS[$MIDDLE]}: $(e2e_describe teams-first 410 190)"
-[ "$(e2e_colours teams-first 470 560 90 20)" -gt 2 ] || e2e_fail "no \"VIEW TEAM\" under the card"
-e2e_light teams-first 512 610 || e2e_fail "the space under the button is not the background: $(e2e_describe teams-first 512 610)"
+first_screen() {
+  e2e_near "$1" 410 190 "${COLOURS[$MIDDLE]}" 12 ||
+    e2e_fail "the centred card should show ${CODES[$MIDDLE]}'s colour #${COLOURS[$MIDDLE]}: $(e2e_describe "$1" 410 190)"
+  [ "$(e2e_colours "$1" 470 560 90 20)" -gt 2 ] || e2e_fail "no \"VIEW TEAM\" under the card"
+  e2e_light "$1" 512 610 || e2e_fail "the space under the button is not the background: $(e2e_describe "$1" 512 610)"
+}
+e2e_shot_until teams-first 90 first_screen
 
 # 2. Dragging left brings later teams to the centre.
 e2e_drag 820 325 460 325 1.2
-e2e_shot teams-dragged
+later_centred() {
+  [ "$(which_team "$1" 410 190 $((MIDDLE + 1)))" -ge 0 ] ||
+    e2e_fail "after the drag the centred card shows no later team: $(e2e_describe "$1" 410 190)"
+}
+e2e_shot_until teams-dragged 90 later_centred
 CENTRED=$(which_team teams-dragged 410 190 $((MIDDLE + 1)))
-[ "$CENTRED" -ge 0 ] || e2e_fail "after the drag the centred card shows no later team: $(e2e_describe teams-dragged 410 190)"
 echo "dragged from ${CODES[$MIDDLE]} to ${CODES[$CENTRED]}"
 
 # 3. Tapping the centred card opens its team: the season screen replaces the cards.
-e2e_click 512 325 1.0
-e2e_shot teams-opened
-opened teams-opened 410 190 || e2e_fail "the cards are still shown after opening a team: $(e2e_describe teams-opened 410 190)"
+e2e_click_to "seasons error" 512 325 0.3
+e2e_shot_until teams-opened 90 opened_on 410 190 "the cards are still shown after opening a team"
 e2e_alive
 
 # The program again from its start for each further road, on the team screen.
@@ -63,48 +71,55 @@ restart() {
   e2e_launch "app-$1"
   sleep 1
   e2e_wait_drawn 512 610 2
+  e2e_wait_screen "teams 0"
 }
 
 # 4. "VIEW TEAM" opens the centred team.
 restart view-team
-e2e_click 512 575 1.0
-e2e_shot teams-view-team-opened
-opened teams-view-team-opened 410 190 || e2e_fail "\"VIEW TEAM\" did not open the centred team: $(e2e_describe teams-view-team-opened 410 190)"
+e2e_click_to "seasons error" 512 575 0.3
+e2e_shot_until teams-view-team-opened 90 opened_on 410 190 "\"VIEW TEAM\" did not open the centred team"
 
 restart grid-and-map
 # 5. The grid: every team as a small lying card; the first one at the top left in its colour.
-e2e_click $ICON_GRID $ICON_Y 1.0
-e2e_shot teams-grid
-e2e_near teams-grid 58 85 "${COLOURS[0]}" 16 || e2e_fail "the first grid card should show #${COLOURS[0]}: $(e2e_describe teams-grid 58 85)"
+grid_first() {
+  e2e_near "$1" 58 85 "${COLOURS[0]}" 16 || e2e_fail "the first grid card should show #${COLOURS[0]}: $(e2e_describe "$1" 58 85)"
+}
+e2e_click_to "teams 1" $ICON_GRID $ICON_Y "$GAP"
+e2e_shot_until teams-grid 90 grid_first
 
 # 6. The map: a circle for each team at its place; St. Louis (map 1160, 655) is drawn at 0.52 of it.
-e2e_click $ICON_MAP $ICON_Y 1.2
-e2e_shot teams-map
 SLA=$(e2e_index_of SLA "${CODES[@]}")
-e2e_near teams-map $((603 - 15)) 340 "${COLOURS[$SLA]}" 16 ||
-  e2e_fail "no St. Louis circle at (603, 340): $(e2e_describe teams-map 588 340)"
+st_louis() {
+  e2e_near "$1" $((603 - 15)) 340 "${COLOURS[$SLA]}" 16 ||
+    e2e_fail "no St. Louis circle at (603, 340): $(e2e_describe "$1" 588 340)"
+}
+e2e_click_to "teams 2" $ICON_MAP $ICON_Y "$GAP"
+e2e_shot_until teams-map 90 st_louis
 
 # 7. A double tap on an empty spot zooms the map to full size around it.
-e2e_double_click 300 600 1.0
-e2e_shot teams-map-zoomed
+e2e_double_click 300 600 "$GAP"
 TEX=$(e2e_index_of TEX "${CODES[@]}")
 # Texas (map 975, 915) now sits at full size at (975 - 65, 915 - 770).
-e2e_near teams-map-zoomed 882 145 "${COLOURS[$TEX]}" 16 ||
-  e2e_fail "the zoomed map should show the Texas circle at full size: $(e2e_describe teams-map-zoomed 882 145)"
+texas_zoomed() {
+  e2e_near "$1" 882 145 "${COLOURS[$TEX]}" 16 ||
+    e2e_fail "the zoomed map should show the Texas circle at full size: $(e2e_describe "$1" 882 145)"
+}
+e2e_shot_until teams-map-zoomed 90 texas_zoomed
 
 # 8. The touch right after a double tap ends like a drag and selects nothing; the next tap on the circle
 # enlarges it and brings it to the centre.
 sleep $GAP
 e2e_click 300 600 $GAP
-e2e_click 910 145 1.2
-e2e_shot teams-map-selected
-e2e_near teams-map-selected 402 324 "${COLOURS[$TEX]}" 16 ||
-  e2e_fail "the enlarged Texas circle should fill the centre: $(e2e_describe teams-map-selected 402 324)"
+e2e_click 910 145 "$GAP"
+texas_enlarged() {
+  e2e_near "$1" 402 324 "${COLOURS[$TEX]}" 16 ||
+    e2e_fail "the enlarged Texas circle should fill the centre: $(e2e_describe "$1" 402 324)"
+}
+e2e_shot_until teams-map-selected 90 texas_enlarged
 
 # 9. A tap on the enlarged circle opens Texas.
-e2e_click 600 384 1.0
-e2e_shot teams-map-opened
-opened teams-map-opened 402 324 || e2e_fail "the map is still shown after opening Texas: $(e2e_describe teams-map-opened 402 324)"
+e2e_click_to "seasons error" 600 384 0.3
+e2e_shot_until teams-map-opened 90 opened_on 402 324 "the map is still shown after opening Texas"
 
 e2e_key Escape
 e2e_wait_exit

@@ -113,6 +113,11 @@ faultProxy::~faultProxy() {
   ::close(wakeWrite);
 }
 
+std::chrono::steady_clock::time_point faultProxy::requestReadAt(int n) const {
+  std::lock_guard<std::mutex> guard(timesMutex);
+  return n >= 1 && n <= static_cast<int>(readTimes.size()) ? readTimes[n - 1] : clock_type::time_point{};
+}
+
 std::string faultProxy::baseURL() const { return "http://127.0.0.1:" + std::to_string(portNumber) + "/"; }
 
 bool faultProxy::setMode(mode m) {
@@ -250,12 +255,17 @@ void faultProxy::serve(int fd) {
     request.append(buf, static_cast<size_t>(n));
   }
   if (peerOpen && !stopping.load() && request.find("\r\n\r\n") != std::string::npos) {
+    {
+      std::lock_guard<std::mutex> guard(timesMutex);
+      readTimes.push_back(clock_type::now());
+    }
     requestCount.fetch_add(1);
     // "GET /path HTTP/1.1"
     const size_t first = request.find(' ');
     const size_t second = request.find(' ', first + 1);
     const std::string path = first == std::string::npos ? "/" : request.substr(first + 1, second - first - 1);
     answer(fd, current.load(), path);
+    answeredCount.fetch_add(1);
   }
   ::shutdown(fd, SHUT_WR);
   ::close(fd);

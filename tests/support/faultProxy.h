@@ -3,12 +3,14 @@
 // a late, cut or wrong document), so that a test can see how each level of the program fares.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class faultProxy {
  public:
@@ -42,6 +44,10 @@ class faultProxy {
   int port() const { return portNumber; }
   // Requests read so far, whatever the mode answered.
   int requests() const { return requestCount.load(); }
+  // When the proxy had read request n (1 for the first), on the steady clock; the epoch for one not read yet.
+  std::chrono::steady_clock::time_point requestReadAt(int n) const;
+  // Requests whose answer (or fault) is over: the last byte sent, or the connection given up.
+  int answered() const { return answeredCount.load(); }
 
  private:
   struct connection {
@@ -76,6 +82,9 @@ class faultProxy {
   std::atomic<mode> current{mode::pass};
   std::atomic<int> slowMillis;
   std::atomic<int> requestCount{0};
+  std::atomic<int> answeredCount{0};
+  mutable std::mutex timesMutex;
+  std::vector<std::chrono::steady_clock::time_point> readTimes;
   std::atomic<bool> stopping{false};
 
   // The acceptor applies a change of listening and says so.

@@ -742,7 +742,9 @@ TEST(QueueBudget, AHeldClientIsReadAgainAsSoonAsItTakesItsAnswers) {
   const std::string nya = document("/NYA.xml"), bos = document("/BOS2004.xml");
   TestServer own(TestServer::sharedStore(), budgeted(1u << 20));
   DataServer& server = own.server();
-  auto deaf = nonReaders(own.port(), 12, RawHttp::get("/NYA.xml"), 40);
+  // Twice the clients the budget needs: their kernels go on taking bytes of the answers they pin, and on a busy
+  // machine twelve were seen to fall under the budget before the held client was done.
+  auto deaf = nonReaders(own.port(), 24, RawHttp::get("/NYA.xml"), 40);
   ASSERT_TRUE(waitFor([&] { return server.queuedBytes() >= (1u << 20); })) << "the non-readers never pass the budget";
   // Until the non-readers are all held or at their own bound: the count stops changing.
   size_t before = server.heldConnections();

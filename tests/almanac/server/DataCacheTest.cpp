@@ -47,6 +47,18 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 std::string tempDir() {
   char tmpl[] = "/tmp/zephlin-cache-test-XXXXXX";
   char* d = ::mkdtemp(tmpl);
@@ -632,9 +644,11 @@ TEST(DataCache, APrepareCutShortIsFinishedByTheNext) {
   long sizeKb = 0;
   std::ifstream("/proc/self/statm") >> sizeKb;
   sizeKb *= ::sysconf(_SC_PAGESIZE) / 1024;
-  for (long extraMb : {-8L, 0L, 1L})
-    cuts.push_back({"an address space of " + std::to_string(extraMb) + " MB beside the test's",
-                    {(sizeKb + extraMb * 1024) * 1024, -1}});
+  // AddressSanitizer's own reservations fill the address space, and its report of running out hangs the child.
+  if (!kAddressSanitizer)
+    for (long extraMb : {-8L, 0L, 1L})
+      cuts.push_back({"an address space of " + std::to_string(extraMb) + " MB beside the test's",
+                      {(sizeKb + extraMb * 1024) * 1024, -1}});
   for (long k = 0; k <= 24; ++k) {
     long from = all * k / 24;
     cuts.push_back(

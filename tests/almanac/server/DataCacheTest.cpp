@@ -226,32 +226,51 @@ TEST(DataCache, ChecksumOfBytesIsTheChecksumOfTheirFile) {
   }
 }
 
+// Runs fn in a child process as an ordinary user (permissions bind everyone but root), returning what it wrote;
+// owned (when given) is the child's while it runs.
+std::string asOrdinaryUser(const std::string& owned, std::string (*fn)(const std::string&), const std::string& arg,
+                           int& status) {
+  if (::geteuid() == 0 && !owned.empty()) {
+    EXPECT_EQ(std::system(("chown -R 65534:65534 " + owned).c_str()), 0);
+  }
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    std::string said = fn(arg);
+    ssize_t n = ::write(fds[1], said.data(), said.size());
+    _exit(n >= 0 ? 0 : 4);
+  }
+  ::close(fds[1]);
+  std::string said;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) said.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  ::waitpid(pid, &status, 0);
+  if (::geteuid() == 0 && !owned.empty()) {
+    EXPECT_EQ(std::system(("chown -R 0:0 " + owned).c_str()), 0);
+  }
+  return said;
+}
+
 // A source folder the user may not read is reported as such, not as a missing archive.
 TEST(DataCache, UnreadableSourceIsNotCalledMissing) {
   std::string dir = tempDir();
   std::string source = makeSource(dir);
   ::chmod(dir.c_str(), 0755);
   ::chmod(source.c_str(), 0);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    // Permissions bind everyone but root: the check runs as an ordinary user.
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
-    std::string error;
-    DataCache cache(source, "/tmp/zephlin-unreadable-" + std::to_string(::getpid()));
-    cache.prepare(&error);
-    ssize_t n = ::write(fds[1], error.data(), error.size());
-    _exit(n >= 0 ? 0 : 4);
-  }
-  ::close(fds[1]);
-  std::string error;
-  char buf[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) error.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  std::string error = asOrdinaryUser(
+      "",
+      [](const std::string& source) -> std::string {
+        std::string error;
+        DataCache cache(source, "/tmp/zephlin-unreadable-" + std::to_string(::getpid()));
+        cache.prepare(&error);
+        return error;
+      },
+      source, status);
   ::chmod(source.c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the check could not run as an ordinary user";
   EXPECT_EQ(error.find("missing"), std::string::npos) << error;
@@ -514,34 +533,6 @@ TEST(DataCache, WhateverStandsInAFilesPlaceIsReplaced) {
       EXPECT_TRUE(cache.isPrepared()) << what;
     }
   }
-}
-
-// Runs fn in a child process as an ordinary user (permissions bind everyone but root), returning what it wrote.
-std::string asOrdinaryUser(const std::string& owned, std::string (*fn)(const std::string&), const std::string& arg,
-                           int& status) {
-  if (::geteuid() == 0) {
-    EXPECT_EQ(std::system(("chown -R 65534:65534 " + owned).c_str()), 0);
-  }
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
-    std::string said = fn(arg);
-    ssize_t n = ::write(fds[1], said.data(), said.size());
-    _exit(n >= 0 ? 0 : 4);
-  }
-  ::close(fds[1]);
-  std::string said;
-  char buf[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) said.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  ::waitpid(pid, &status, 0);
-  if (::geteuid() == 0) {
-    EXPECT_EQ(std::system(("chown -R 0:0 " + owned).c_str()), 0);
-  }
-  return said;
 }
 
 // A file prepare cannot put in place (its folder read-only) is named with what to do; the record is still

@@ -4,6 +4,7 @@
 
 #include "ClubTable.h"
 #include "DataCache.h"
+#include "InputFaults.h"
 #include "InputRecord.h"
 
 class CsvTable;

@@ -1,3 +1,4 @@
+#include "InputFaults.h"
 #include "InputRecord.h"
 
 #include <atomic>
